@@ -1,0 +1,3 @@
+#include "KyvaneExtension.h"
+
+void CKyvaneExtension::Draw(HDC, const RECT*) {}

@@ -1,0 +1,4 @@
+#include "KyvaneExtension.h"
+
+void CKyvaneExtension::Properties(HWND) {}
+void CKyvaneExtension::OpenHelpFile() {}

@@ -1,0 +1,3 @@
+#include "KyvaneExtension.h"
+
+CString CKyvaneExtension::GetBreakPointCSS(int, int, int, int) { return CString(); }

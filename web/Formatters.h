@@ -1,0 +1,13 @@
+#pragma once
+// Value formatters that fix the textual form of every number and colour in the web output.
+
+#include "CString.h"
+#include "Types.h"
+
+CString FormatColorHex(COLORREF color);
+CString FormatColorRgba(COLORREF color, int alpha);
+CString FormatInt(int value);
+// Pixel size (without unit) for a font size in points.
+CString PointSizeToPixels(int points);
+COLORREF BlendColors(COLORREF first, COLORREF second, int weight);
+CString ExtractField(const CString& text, int index, char16_t separator);

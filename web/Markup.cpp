@@ -1,0 +1,3 @@
+#include "KyvaneExtension.h"
+
+CString CKyvaneExtension::GetHtml(LPCWSTR) { return CString(); }
