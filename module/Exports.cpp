@@ -1,4 +1,6 @@
+#include "Bitmap.h"
 #include "KyvaneExtension.h"
+#include "ModuleState.h"
 
 #include <algorithm>
 #include <new>
@@ -6,7 +8,8 @@
 namespace {
 // Kept as 8-bit text and widened on use.
 constexpr const char* kCaption = "Lumifrost Player";
-constexpr const char* kDescription = "Lumifrost Player is a configurable two-panel audio player with playlist.";
+constexpr const char* kDescription =
+    "Lumifrost Player is a configurable two-panel audio player with playlist.";
 
 int CopyFixedText(const char* text, LPWSTR buffer, UINT capacity) {
     CString wide(text);
@@ -19,13 +22,24 @@ int CopyFixedText(const char* text, LPWSTR buffer, UINT capacity) {
 
 extern "C" {
 
-int GetToolbarText(LPWSTR buffer, UINT capacity) { return CopyFixedText(kCaption, buffer, capacity); }
+int GetToolbarText(LPWSTR buffer, UINT capacity) {
+    return CopyFixedText(kCaption, buffer, capacity);
+}
 
-int GetDescription(LPWSTR buffer, UINT capacity) { return CopyFixedText(kDescription, buffer, capacity); }
+int GetDescription(LPWSTR buffer, UINT capacity) {
+    return CopyFixedText(kDescription, buffer, capacity);
+}
 
-CKyvaneExtension* CreateExtensionObject() { return new (std::nothrow) CKyvaneExtension(); }
+CKyvaneExtension* CreateExtensionObject() {
+    return new (std::nothrow) CKyvaneExtension();
+}
 
-void DeleteExtensionObject(CKyvaneExtension* object) { delete object; }
+void DeleteExtensionObject(CKyvaneExtension* object) {
+    delete object;
+}
 
-HBITMAP GetToolbarBitmap() { return nullptr; }
+HBITMAP GetToolbarBitmap() {
+    LPCWSTR name = MAKEINTRESOURCEW(IDB_TOOLBAR);
+    return LoadBitmapW(AfxFindResourceHandle(name, RT_BITMAP), name);
+}
 }

@@ -10,7 +10,9 @@ CKyvaneExtension::CKyvaneExtension() {
 
 CKyvaneExtension::~CKyvaneExtension() = default;
 
-int CKyvaneExtension::GetVersion() { return 11; }
+int CKyvaneExtension::GetVersion() {
+    return 11;
+}
 
 void CKyvaneExtension::Move(const RECT* rect) {
     if (rect) {
@@ -18,7 +20,9 @@ void CKyvaneExtension::Move(const RECT* rect) {
     }
 }
 
-int CKyvaneExtension::UseDIV() { return 1; }
+int CKyvaneExtension::UseDIV() {
+    return 1;
+}
 
 void CKyvaneExtension::GetMinimumSize(int& width, int& height) {
     if (layout == 1) {
@@ -30,20 +34,40 @@ void CKyvaneExtension::GetMinimumSize(int& width, int& height) {
     }
 }
 
-CString CKyvaneExtension::GetBeginOfBodyHTML() { return CString(); }
-CString CKyvaneExtension::GetBkColor() { return CString(); }
-CString CKyvaneExtension::GetBkImage() { return CString(); }
+CString CKyvaneExtension::GetBeginOfBodyHTML() {
+    return CString();
+}
+CString CKyvaneExtension::GetBkColor() {
+    return CString();
+}
+CString CKyvaneExtension::GetBkImage() {
+    return CString();
+}
 void CKyvaneExtension::IncludeFonts(CStringArray&) {}
 void CKyvaneExtension::IncludeResource(CStringArray&) {}
-void CKyvaneExtension::SetID(int newId) { id = newId; }
-int CKyvaneExtension::GetURLCount() { return 0; }
-int CKyvaneExtension::IncludePngFix() { return 0; }
-CString CKyvaneExtension::GetEndOfBodyHTML() { return CString(); }
+void CKyvaneExtension::SetID(int newId) {
+    id = newId;
+}
+int CKyvaneExtension::GetURLCount() {
+    return 0;
+}
+int CKyvaneExtension::IncludePngFix() {
+    return 0;
+}
+CString CKyvaneExtension::GetEndOfBodyHTML() {
+    return CString();
+}
 void CKyvaneExtension::SetSiteStructure(LPCWSTR) {}
-CString CKyvaneExtension::GetFontLibrary() { return CString(); }
-CString CKyvaneExtension::GetDocumentReadyScript() { return CString(); }
+CString CKyvaneExtension::GetFontLibrary() {
+    return CString();
+}
+CString CKyvaneExtension::GetDocumentReadyScript() {
+    return CString();
+}
 void CKyvaneExtension::SetStyleSheet(LPCWSTR) {}
-CString CKyvaneExtension::GetTheme() { return CString(); }
+CString CKyvaneExtension::GetTheme() {
+    return CString();
+}
 
 void CKyvaneExtension::SetPublishFolders(const CStringArray& folders) {
     publishFolders.RemoveAll();
@@ -53,19 +77,31 @@ void CKyvaneExtension::SetPublishFolders(const CStringArray& folders) {
 }
 
 void CKyvaneExtension::SetURL(int, LPCWSTR) {}
-void CKyvaneExtension::SetRootFolder(LPCWSTR folder) { rootFolder = folder; }
-void CKyvaneExtension::SetSharedFolder(LPCWSTR folder) { sharedFolder = folder; }
-CString CKyvaneExtension::GetStartofPageHTML() { return CString(); }
-CString CKyvaneExtension::GetUniqueName() { return CString(); }
+void CKyvaneExtension::SetRootFolder(LPCWSTR folder) {
+    rootFolder = folder;
+}
+void CKyvaneExtension::SetSharedFolder(LPCWSTR folder) {
+    sharedFolder = folder;
+}
+CString CKyvaneExtension::GetStartofPageHTML() {
+    return CString();
+}
+CString CKyvaneExtension::GetUniqueName() {
+    return CString();
+}
 void CKyvaneExtension::SetUniqueName(LPCWSTR) {}
 
-int CKyvaneExtension::GetDisplayMode() { return displayMode == 1 ? 3 : displayMode; }
+int CKyvaneExtension::GetDisplayMode() {
+    return displayMode == 1 ? 3 : displayMode;
+}
 
 void CKyvaneExtension::SetFontLibraryFolder(LPCWSTR iconFolder, LPCWSTR awesomeFolder) {
     iconFontFolder = iconFolder;
     fontAwesomeFolder = awesomeFolder;
 }
 
-CString CKyvaneExtension::GetURL(int) { return CString(); }
+CString CKyvaneExtension::GetURL(int) {
+    return CString();
+}
 
 void CKyvaneExtension::SetFont(LOGFONTW) {}

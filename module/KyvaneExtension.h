@@ -2,8 +2,8 @@
 // The extension object: one per player placed on a page. Its virtual operations,
 // in declaration order, are the calling contract with the host.
 
-#include "Collections.h"
 #include "CString.h"
+#include "Collections.h"
 #include "ImageList.h"
 #include "Types.h"
 
@@ -16,47 +16,47 @@ public:
     CKyvaneExtension& operator=(const CKyvaneExtension&) = delete;
 
     // --- virtual operations, in slot order ---
-    virtual ~CKyvaneExtension();                                           // 0
-    virtual int GetVersion();                                              // 1
-    virtual void Draw(HDC hdc, const RECT* rect);                          // 2
-    virtual void Properties(HWND parent);                                  // 3
-    virtual CString GetHtml(LPCWSTR hostText);                             // 4
-    virtual CString GetHeaderHtml();                                       // 5
-    virtual int CopyFiles(LPCWSTR folder, LPCWSTR unused);                 // 6
-    virtual void Move(const RECT* rect);                                   // 7
-    virtual void Serialize(CArchive& ar);                                  // 8
-    virtual int UseDIV();                                                  // 9
-    virtual void GetMinimumSize(int& width, int& height);                  // 10
-    virtual CString GetBeginOfBodyHTML();                                  // 11
-    virtual CString GetBkColor();                                          // 12
-    virtual CString GetBkImage();                                          // 13
-    virtual void IncludeFonts(CStringArray& fonts);                        // 14
-    virtual void IncludeResource(CStringArray& resources);                 // 15
-    virtual void SetID(int newId);                                         // 16
-    virtual int GetURLCount();                                             // 17
-    virtual int IncludePngFix();                                           // 18
-    virtual CString GetEndOfBodyHTML();                                    // 19
-    virtual void SetSiteStructure(LPCWSTR structure);                      // 20
-    virtual CString GetFontLibrary();                                      // 21
-    virtual int GetAssetCount();                                           // 22
-    virtual CString GetAssetFileName(int index);                           // 23
-    virtual void SetAssetFileName(int index, LPCWSTR fileName);            // 24
-    virtual CString GetDocumentReadyScript();                              // 25
-    virtual void SetStyleSheet(LPCWSTR styleSheet);                        // 26
-    virtual CString GetTheme();                                            // 27
-    virtual void SetPublishFolders(const CStringArray& folders);           // 28
-    virtual void SetURL(int index, LPCWSTR url);                           // 29
-    virtual void SetRootFolder(LPCWSTR folder);                            // 30
-    virtual void SetSharedFolder(LPCWSTR folder);                          // 31
-    virtual CString GetStartofPageHTML();                                  // 32
-    virtual CString GetUniqueName();                                       // 33
-    virtual CString GetCSS();                                              // 34
-    virtual void SetUniqueName(LPCWSTR name);                              // 35
-    virtual int GetDisplayMode();                                          // 36
-    virtual void LoadBreakpointData(int index, int unused);                // 37
+    virtual ~CKyvaneExtension();                                                        // 0
+    virtual int GetVersion();                                                           // 1
+    virtual void Draw(HDC hdc, const RECT* rect);                                       // 2
+    virtual void Properties(HWND parent);                                               // 3
+    virtual CString GetHtml(LPCWSTR hostText);                                          // 4
+    virtual CString GetHeaderHtml();                                                    // 5
+    virtual int CopyFiles(LPCWSTR folder, LPCWSTR unused);                              // 6
+    virtual void Move(const RECT* rect);                                                // 7
+    virtual void Serialize(CArchive& ar);                                               // 8
+    virtual int UseDIV();                                                               // 9
+    virtual void GetMinimumSize(int& width, int& height);                               // 10
+    virtual CString GetBeginOfBodyHTML();                                               // 11
+    virtual CString GetBkColor();                                                       // 12
+    virtual CString GetBkImage();                                                       // 13
+    virtual void IncludeFonts(CStringArray& fonts);                                     // 14
+    virtual void IncludeResource(CStringArray& resources);                              // 15
+    virtual void SetID(int newId);                                                      // 16
+    virtual int GetURLCount();                                                          // 17
+    virtual int IncludePngFix();                                                        // 18
+    virtual CString GetEndOfBodyHTML();                                                 // 19
+    virtual void SetSiteStructure(LPCWSTR structure);                                   // 20
+    virtual CString GetFontLibrary();                                                   // 21
+    virtual int GetAssetCount();                                                        // 22
+    virtual CString GetAssetFileName(int index);                                        // 23
+    virtual void SetAssetFileName(int index, LPCWSTR fileName);                         // 24
+    virtual CString GetDocumentReadyScript();                                           // 25
+    virtual void SetStyleSheet(LPCWSTR styleSheet);                                     // 26
+    virtual CString GetTheme();                                                         // 27
+    virtual void SetPublishFolders(const CStringArray& folders);                        // 28
+    virtual void SetURL(int index, LPCWSTR url);                                        // 29
+    virtual void SetRootFolder(LPCWSTR folder);                                         // 30
+    virtual void SetSharedFolder(LPCWSTR folder);                                       // 31
+    virtual CString GetStartofPageHTML();                                               // 32
+    virtual CString GetUniqueName();                                                    // 33
+    virtual CString GetCSS();                                                           // 34
+    virtual void SetUniqueName(LPCWSTR name);                                           // 35
+    virtual int GetDisplayMode();                                                       // 36
+    virtual void LoadBreakpointData(int index, int unused);                             // 37
     virtual CString GetBreakPointCSS(int unused1, int unused2, int index, int unused4); // 38
-    virtual void SetFontLibraryFolder(LPCWSTR iconFolder, LPCWSTR fontAwesomeFolder); // 39
-    virtual CString GetURL(int index);                                     // 40
+    virtual void SetFontLibraryFolder(LPCWSTR iconFolder, LPCWSTR fontAwesomeFolder);   // 39
+    virtual CString GetURL(int index);                                                  // 40
 
     // --- non-virtual members ---
     void SetDefaults();

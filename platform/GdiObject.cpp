@@ -7,3 +7,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     delete object;
     return TRUE;
 }
+
+int GetObjectW(HGDIOBJ object, int size, void* out) {
+    return object ? object->Describe(size, out) : 0;
+}
