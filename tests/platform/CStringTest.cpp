@@ -16,8 +16,8 @@ TEST(CStringFormat, PatternsUsedByTheModule) {
     e.Format(u"%s|%04x", CString(u"3d rotation").GetString(), 0xe84d);
     f.Format(u"%c|%c", u'a', u'a');
     g.Format(u"%s-%s", CString(u"x"), u"y");
-    Case cases[] = {{a, u"-42"},          {b, u"#0AFF03"},           {c, u"rgba(20,20,25,0.16)"},
-                    {d, u"e84d"},         {e, u"3d rotation|e84d"}, {f, u"a|a"},
+    Case cases[] = {{a, u"-42"},  {b, u"#0AFF03"},          {c, u"rgba(20,20,25,0.16)"},
+                    {d, u"e84d"}, {e, u"3d rotation|e84d"}, {f, u"a|a"},
                     {g, u"x-y"}};
     for (const auto& k : cases) {
         EXPECT_EQ(k.got, CString(k.want)) << k.got.ToUtf8();
@@ -50,4 +50,34 @@ TEST(LstrcpynW, BoundedCopy) {
     buf[0] = u'q';
     lstrcpynW(buf, u"abc", 0);
     EXPECT_EQ(buf[0], u'q');
+}
+
+TEST(CStringOps, FindTrimReplaceAndCase) {
+    CString s(u"  Song.MP3  ");
+    s.Trim();
+    EXPECT_EQ(s, CString(u"Song.MP3"));
+    EXPECT_EQ(s.ReverseFind(u'.'), 4);
+    EXPECT_EQ(s.Mid(5), CString(u"MP3"));
+    EXPECT_EQ(s.Mid(-3, 2), CString(u"So"));
+    EXPECT_EQ(s.Left(100), s);
+    EXPECT_EQ(CString(u"ÄB").MakeLower(), CString(u"Äb")); // letter case is ASCII only
+    CString r(u"a$ID$b$ID$");
+    EXPECT_EQ(r.Replace(u"$ID$", u"player1"), 2);
+    EXPECT_EQ(r, CString(u"aplayer1bplayer1"));
+    EXPECT_EQ(CString(u"abc").CompareNoCase(u"ABC"), 0);
+    EXPECT_THROW(CString(u"").GetAt(0), CInvalidArgException);
+    int pos = 0;
+    CString list(u"a||b");
+    EXPECT_EQ(list.Tokenize(u"|", pos), CString(u"a"));
+    EXPECT_EQ(list.Tokenize(u"|", pos), CString(u"b"));
+    EXPECT_TRUE(list.Tokenize(u"|", pos).IsEmpty());
+    EXPECT_EQ(pos, -1);
+}
+
+TEST(CStringFormat, WidthsPrecisionAndOddArguments) {
+    CString s;
+    s.Format(u"[%5s|%-4d|%.3s|%%|%x]", u"ab", 7, u"abcdef", -1);
+    EXPECT_EQ(s, CString(u"[   ab|7   |abc|%|ffffffff]"));
+    s.Format(u"%d %s", 1); // a missing argument prints as empty, never reads garbage
+    EXPECT_EQ(s, CString(u"1 "));
 }
