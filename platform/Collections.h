@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+class CArchive;
+
 class LUMIFROST_API CStringArray {
 public:
     CStringArray() = default;
@@ -31,6 +33,9 @@ public:
     void RemoveAt(INT_PTR index, INT_PTR count = 1);
     void RemoveAll() { m_items.clear(); }
     void FreeExtra() { m_items.shrink_to_fit(); }
+
+    // The count, then every text. Loading replaces the whole list, and only once all of it was read.
+    void Serialize(CArchive& ar);
 
     std::vector<CString>::const_iterator begin() const { return m_items.begin(); }
     std::vector<CString>::const_iterator end() const { return m_items.end(); }
@@ -60,6 +65,10 @@ public:
     BOOL RemoveKey(LPCWSTR key);
     void RemoveAll();
     void InitHashTable(UINT size, BOOL allocNow = TRUE) { (void)size, (void)allocNow; }
+
+    // The pair count, then key and value of every pair. Loading merges the stored pairs into
+    // the map (same key: replaced), and only once all of them were read.
+    void Serialize(CArchive& ar);
 
     // Null when the map is empty; GetNextAssoc sets it to null after the last pair.
     POSITION GetStartPosition() const;
