@@ -1,0 +1,383 @@
+#include "Archive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+static_assert(std::is_same_v<LONG, int>, "LONG shares the int operators");
+static_assert(std::is_same_v<UINT, DWORD>, "UINT shares the DWORD operators");
+
+namespace {
+// Long texts are read in slices so that a source of unknown length can never make us
+// allocate much more than it actually delivered.
+constexpr size_t kTextSlice = size_t(1) << 20;
+// CFile moves at most this much per call (its counts are UINT).
+constexpr size_t kFileSlice = size_t(1) << 30;
+
+[[noreturn]] void ThrowEndOfFile(CFile* file) {
+    throw CArchiveException(CArchiveException::endOfFile, file ? file->GetFilePath() : CString());
+}
+} // namespace
+
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
+    : m_file(file), m_mode(mode), m_buffer(static_cast<size_t>(std::max(bufferSize, 64))) {
+    if (!file) {
+        AfxThrowInvalidArgException();
+    }
+}
+
+CArchive::~CArchive() {
+    if (m_file && !(m_mode & bNoFlushOnDelete)) {
+        try {
+            Close();
+        } catch (...) {
+            // A destructor must not raise; Close reports the same errors to callers who ask.
+        }
+    }
+}
+
+void CArchive::CheckStoring() {
+    if (!m_file) {
+        AfxThrowArchiveException(CArchiveException::genericException);
+    }
+    if (IsLoading()) {
+        throw CArchiveException(CArchiveException::readOnly, m_file->GetFilePath());
+    }
+}
+
+void CArchive::CheckLoading() {
+    if (!m_file) {
+        AfxThrowArchiveException(CArchiveException::genericException);
+    }
+    if (IsStoring()) {
+        throw CArchiveException(CArchiveException::writeOnly, m_file->GetFilePath());
+    }
+}
+
+void CArchive::Flush() {
+    if (!m_file) {
+        return;
+    }
+    if (IsStoring()) {
+        if (m_current > 0) {
+            m_file->Write(m_buffer.data(), static_cast<UINT>(m_current));
+            m_current = 0;
+        }
+        return;
+    }
+    // Give back what was buffered but not consumed, so the file stands right after the
+    // last byte read. A file that cannot seek keeps its position.
+    size_t unread = m_end - m_current;
+    m_current = m_end = 0;
+    if (unread > 0) {
+        try {
+            m_file->Seek(-static_cast<LONGLONG>(unread), CFile::current);
+        } catch (const CFileException&) {
+        }
+    }
+}
+
+void CArchive::Close() {
+    Flush();
+    m_file = nullptr;
+}
+
+void CArchive::Abort() {
+    m_file = nullptr;
+    m_current = m_end = 0;
+}
+
+UINT CArchive::Read(void* buffer, UINT count) {
+    CheckLoading();
+    BYTE* out = static_cast<BYTE*>(buffer);
+    size_t done = std::min<size_t>(count, m_end - m_current);
+    std::memcpy(out, m_buffer.data() + m_current, done);
+    m_current += done;
+    while (done < count) {
+        size_t want = count - done;
+        if (want >= m_buffer.size()) {
+            UINT n = m_file->Read(out + done, static_cast<UINT>(want));
+            done += n;
+            if (n == 0) {
+                break;
+            }
+            continue;
+        }
+        m_current = 0;
+        m_end = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+        if (m_end == 0) {
+            break;
+        }
+        size_t n = std::min(want, m_end);
+        std::memcpy(out + done, m_buffer.data(), n);
+        m_current = n;
+        done += n;
+    }
+    return static_cast<UINT>(done);
+}
+
+void CArchive::ReadExact(void* buffer, size_t count) {
+    CheckLoading();
+    BYTE* out = static_cast<BYTE*>(buffer);
+    if (count <= m_end - m_current) {
+        std::memcpy(out, m_buffer.data() + m_current, count);
+        m_current += count;
+        return;
+    }
+    while (count > 0) {
+        UINT slice = static_cast<UINT>(std::min(count, kFileSlice));
+        if (Read(out, slice) != slice) {
+            ThrowEndOfFile(m_file);
+        }
+        out += slice;
+        count -= slice;
+    }
+}
+
+void CArchive::Write(const void* buffer, UINT count) {
+    CheckStoring();
+    WriteBytes(buffer, count);
+}
+
+void CArchive::WriteBytes(const void* buffer, size_t count) {
+    const BYTE* in = static_cast<const BYTE*>(buffer);
+    if (count <= m_buffer.size() - m_current) {
+        std::memcpy(m_buffer.data() + m_current, in, count);
+        m_current += count;
+        return;
+    }
+    Flush();
+    if (count < m_buffer.size()) {
+        std::memcpy(m_buffer.data(), in, count);
+        m_current = count;
+        return;
+    }
+    while (count > 0) {
+        UINT slice = static_cast<UINT>(std::min(count, kFileSlice));
+        m_file->Write(in, slice);
+        in += slice;
+        count -= slice;
+    }
+}
+
+template <typename T> void CArchive::Put(T value) {
+    CheckStoring();
+    BYTE bytes[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        bytes[i] = static_cast<BYTE>(static_cast<std::make_unsigned_t<T>>(value) >> (8 * i));
+    }
+    WriteBytes(bytes, sizeof(T));
+}
+
+template <typename T> T CArchive::Get() {
+    BYTE bytes[sizeof(T)];
+    ReadExact(bytes, sizeof(T));
+    std::make_unsigned_t<T> value = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        value |= static_cast<std::make_unsigned_t<T>>(bytes[i]) << (8 * i);
+    }
+    return static_cast<T>(value);
+}
+
+CArchive& CArchive::operator<<(BYTE value) {
+    return Put(value), *this;
+}
+CArchive& CArchive::operator<<(WORD value) {
+    return Put(value), *this;
+}
+CArchive& CArchive::operator<<(int value) {
+    return Put(value), *this;
+}
+CArchive& CArchive::operator<<(DWORD value) {
+    return Put(value), *this;
+}
+CArchive& CArchive::operator<<(LONGLONG value) {
+    return Put(value), *this;
+}
+CArchive& CArchive::operator<<(ULONGLONG value) {
+    return Put(value), *this;
+}
+
+CArchive& CArchive::operator>>(BYTE& value) {
+    return value = Get<BYTE>(), *this;
+}
+CArchive& CArchive::operator>>(WORD& value) {
+    return value = Get<WORD>(), *this;
+}
+CArchive& CArchive::operator>>(int& value) {
+    return value = Get<int>(), *this;
+}
+CArchive& CArchive::operator>>(DWORD& value) {
+    return value = Get<DWORD>(), *this;
+}
+CArchive& CArchive::operator>>(LONGLONG& value) {
+    return value = Get<LONGLONG>(), *this;
+}
+CArchive& CArchive::operator>>(ULONGLONG& value) {
+    return value = Get<ULONGLONG>(), *this;
+}
+
+void CArchive::WriteCount(DWORD_PTR count) {
+    if (count < 0xFFFF) {
+        *this << static_cast<WORD>(count);
+        return;
+    }
+    *this << static_cast<WORD>(0xFFFF);
+    if (count < 0xFFFFFFFF) {
+        *this << static_cast<DWORD>(count);
+        return;
+    }
+    *this << static_cast<DWORD>(0xFFFFFFFF);
+    *this << static_cast<ULONGLONG>(count);
+}
+
+DWORD_PTR CArchive::ReadCount() {
+    WORD word = Get<WORD>();
+    if (word != 0xFFFF) {
+        return word;
+    }
+    DWORD dword = Get<DWORD>();
+    if (dword != 0xFFFFFFFF) {
+        return dword;
+    }
+    return Get<ULONGLONG>();
+}
+
+bool CArchive::GetRemainingLength(ULONGLONG& bytes) {
+    CheckLoading();
+    ULONGLONG buffered = m_end - m_current;
+    try {
+        ULONGLONG length = m_file->GetLength();
+        ULONGLONG position = m_file->GetPosition();
+        bytes = buffered + (length > position ? length - position : 0);
+        return true;
+    } catch (const CFileException&) {
+        return false;
+    }
+}
+
+void CArchive::RequireRemaining(ULONGLONG count, ULONGLONG itemSize) {
+    if (itemSize == 0 || count <= (m_end - m_current) / itemSize) {
+        return;
+    }
+    ULONGLONG remaining = 0;
+    if (GetRemainingLength(remaining) && count > remaining / itemSize) {
+        ThrowEndOfFile(m_file);
+    }
+}
+
+void CArchive::ReadText(CString& text, ULONGLONG length, int charSize) {
+    RequireRemaining(length, static_cast<ULONGLONG>(charSize));
+    if (length > static_cast<ULONGLONG>(std::numeric_limits<int>::max())) {
+        AfxThrowMemoryException();
+    }
+    const size_t count = static_cast<size_t>(length);
+    try {
+        if (charSize == 1) {
+            std::string bytes;
+            for (size_t done = 0; done < count;) {
+                size_t n = std::min(count - done, kTextSlice);
+                bytes.resize(done + n);
+                ReadExact(bytes.data() + done, n);
+                done += n;
+            }
+            text = AnsiToWide(bytes);
+            return;
+        }
+        std::u16string units;
+        for (size_t done = 0; done < count;) {
+            size_t n = std::min(count - done, kTextSlice);
+            units.resize(done + n);
+            ReadExact(units.data() + done, n * sizeof(char16_t));
+            done += n;
+        }
+        if constexpr (std::endian::native == std::endian::big) {
+            for (char16_t& unit : units) {
+                unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+            }
+        }
+        text = CString(std::move(units));
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    } catch (const std::length_error&) {
+        AfxThrowMemoryException();
+    }
+}
+
+CArchive& operator<<(CArchive& ar, const CString& text) {
+    ar.CheckStoring();
+    const std::u16string& units = text.Str();
+    AfxWriteStringLength(ar, units.size(), TRUE);
+    if constexpr (std::endian::native == std::endian::little) {
+        ar.WriteBytes(units.data(), units.size() * sizeof(char16_t));
+    } else {
+        for (char16_t unit : units) {
+            ar << static_cast<WORD>(unit);
+        }
+    }
+    return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CString& text) {
+    int charSize = 1;
+    ULONGLONG length = AfxReadStringLength(ar, charSize);
+    ar.ReadText(text, length, charSize);
+    return ar;
+}
+
+void AfxWriteStringLength(CArchive& ar, ULONGLONG length, BOOL unicode) {
+    if (unicode) {
+        ar << static_cast<BYTE>(0xFF);
+        ar << static_cast<WORD>(0xFFFE);
+    }
+    if (length < 0xFF) {
+        ar << static_cast<BYTE>(length);
+        return;
+    }
+    ar << static_cast<BYTE>(0xFF);
+    if (length < 0xFFFE) {
+        ar << static_cast<WORD>(length);
+        return;
+    }
+    ar << static_cast<WORD>(0xFFFF);
+    if (length < 0xFFFFFFFF) {
+        ar << static_cast<DWORD>(length);
+        return;
+    }
+    ar << static_cast<DWORD>(0xFFFFFFFF);
+    ar << static_cast<ULONGLONG>(length);
+}
+
+ULONGLONG AfxReadStringLength(CArchive& ar, int& charSize) {
+    charSize = 1;
+    BYTE byte = 0;
+    WORD word = 0;
+    ar >> byte;
+    if (byte < 0xFF) {
+        return byte;
+    }
+    ar >> word;
+    if (word == 0xFFFE) {
+        charSize = 2;
+        ar >> byte;
+        if (byte < 0xFF) {
+            return byte;
+        }
+        ar >> word;
+    }
+    if (word < 0xFFFF) {
+        return word;
+    }
+    DWORD dword = 0;
+    ar >> dword;
+    if (dword < 0xFFFFFFFF) {
+        return dword;
+    }
+    ULONGLONG qword = 0;
+    ar >> qword;
+    return qword;
+}
