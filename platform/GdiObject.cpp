@@ -1,8 +1,11 @@
 #include "GdiObject.h"
 
 BOOL DeleteObject(HGDIOBJ object) {
-    if (!object) {
+    if (!object || object->selections > 0) {
         return FALSE;
+    }
+    if (object->stock) {
+        return TRUE;
     }
     delete object;
     return TRUE;

@@ -11,9 +11,15 @@ struct LUMIFROST_API CGdiObjectData {
         (void)size, (void)out;
         return 0;
     }
+    // Stock objects live as long as the process; deleting one is a harmless no-op.
+    bool stock = false;
+    // How many device contexts (current or saved states) hold the object selected.
+    // A selected object cannot be deleted, so no device context is left with a dangling handle.
+    int selections = 0;
 };
 
-// Frees the object behind the handle. Null gives FALSE.
+// Frees the object behind the handle. Null, or an object still selected
+// into a device context, gives FALSE; a stock object gives TRUE and stays.
 LUMIFROST_API BOOL DeleteObject(HGDIOBJ object);
 
 LUMIFROST_API int GetObjectW(HGDIOBJ object, int size, void* out);
