@@ -1,0 +1,313 @@
+#include "DeviceContextRaster.h"
+#include "GuiTestSupport.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kBlue = 0xFF0000;
+
+class RasterDCTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+
+    // A 40 × 40 logical image and a DC over it.
+    void Open(int dpi = 96) {
+        dc.reset();
+        image = CreateRasterImage(40, 40, dpi);
+        dc = std::make_unique<CRasterDC>(&image, dpi);
+    }
+    // Ends painting so the image holds every pixel.
+    const QImage& Done() {
+        dc.reset();
+        return image;
+    }
+    void Fill(RECT r, COLORREF c) {
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc.get(), &r, b);
+        DeleteObject(b);
+    }
+    // Selects a pen and brush for one shape call, then frees them.
+    template <typename F> void WithPenBrush(int style, int width, COLORREF pen, COLORREF brush, F draw) {
+        HPEN p = CreatePen(style, width, pen);
+        HBRUSH b = CreateSolidBrush(brush);
+        HGDIOBJ oldPen = SelectObject(dc.get(), p);
+        HGDIOBJ oldBrush = SelectObject(dc.get(), b);
+        draw();
+        SelectObject(dc.get(), oldPen);
+        SelectObject(dc.get(), oldBrush);
+        DeleteObject(p);
+        DeleteObject(b);
+    }
+
+    QImage image;
+    std::unique_ptr<CRasterDC> dc;
+};
+} // namespace
+
+TEST_F(RasterDCTest, FillRectLeavesOutTheRightAndBottomEdges) {
+    Open();
+    Fill({2, 3, 6, 8}, kRed);
+    const QImage& img = Done();
+    const CInk ink = InkIn(img, 0, 0, 40, 40);
+    EXPECT_EQ(ink.left, 2);
+    EXPECT_EQ(ink.top, 3);
+    EXPECT_EQ(ink.right, 5);
+    EXPECT_EQ(ink.bottom, 7);
+    EXPECT_EQ(PixelAt(img, 4, 5), kRed);
+}
+
+TEST_F(RasterDCTest, HigherResolutionScalesLogicalUnits) {
+    struct Case {
+        int dpi;
+        int deviceSize;
+        int inkRight;
+    };
+    for (const Case c : {Case{96, 40, 9}, Case{120, 50, 12}, Case{144, 60, 14}}) {
+        Open(c.dpi);
+        EXPECT_EQ(GetDeviceCaps(dc.get(), LOGPIXELSY), c.dpi);
+        EXPECT_EQ(GetDeviceCaps(dc.get(), HORZRES), c.deviceSize);
+        Fill({0, 0, 10, 10}, kRed); // 10 logical units: 10, 12.5 and 15 device pixels
+        const CInk ink = InkIn(Done(), 0, 0, 80, 80);
+        EXPECT_EQ(ink.right, c.inkRight) << c.dpi;
+        EXPECT_EQ(ink.bottom, c.inkRight) << c.dpi;
+    }
+}
+
+TEST_F(RasterDCTest, PenGeometryFollowsItsStyle) {
+    struct Case {
+        int style;
+        int width;
+        int outerLeft; // first column of the outline
+        int innerLeft; // first column of the brush
+        int inkRight;
+    };
+    // Figure box (10, 10, 30, 30): a solid pen straddles the edge, an inside-frame pen stays within,
+    // and without a pen the fill stops one pixel short on the right and bottom.
+    const Case cases[] = {
+        {PS_SOLID, 1, 10, 11, 29}, {PS_INSIDEFRAME, 1, 10, 11, 29}, {PS_INSIDEFRAME, 3, 10, 13, 29},
+        {PS_SOLID, 3, 9, 12, 30},  {PS_NULL, 3, 10, 10, 28},
+    };
+    for (const Case& c : cases) {
+        Open();
+        WithPenBrush(c.style, c.width, kRed, kBlue, [&] { Rectangle(dc.get(), 10, 10, 30, 30); });
+        const QImage& img = Done();
+        const CInk ink = InkIn(img, 0, 0, 40, 40);
+        EXPECT_EQ(ink.left, c.outerLeft) << c.style << "/" << c.width;
+        EXPECT_EQ(ink.right, c.inkRight) << c.style << "/" << c.width;
+        EXPECT_EQ(ink.bottom, c.inkRight) << c.style << "/" << c.width;
+        EXPECT_EQ(PixelAt(img, c.innerLeft, 20), kBlue) << c.style << "/" << c.width;
+        if (c.innerLeft > c.outerLeft) {
+            EXPECT_EQ(PixelAt(img, c.innerLeft - 1, 20), kRed) << c.style << "/" << c.width;
+        }
+    }
+}
+
+TEST_F(RasterDCTest, NullBrushDrawsTheOutlineOnly) {
+    Open();
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    SelectObject(dc.get(), pen);
+    SelectObject(dc.get(), GetStockObject(NULL_BRUSH));
+    RoundRect(dc.get(), 0, 0, 40, 40, 10, 10);
+    SelectObject(dc.get(), GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    const QImage& img = Done();
+    EXPECT_EQ(PixelAt(img, 20, 0), kRed);
+    EXPECT_EQ(PixelAt(img, 20, 39), kRed);
+    EXPECT_EQ(PixelAt(img, 20, 20), kTransparent);
+    EXPECT_EQ(PixelAt(img, 0, 0), kTransparent); // cut corner
+}
+
+TEST_F(RasterDCTest, EllipseFillsItsBoxExceptTheCorners) {
+    Open();
+    WithPenBrush(PS_SOLID, 1, kRed, kBlue, [&] { Ellipse(dc.get(), 0, 0, 40, 20); });
+    const QImage& img = Done();
+    EXPECT_EQ(PixelAt(img, 20, 10), kBlue);
+    EXPECT_EQ(PixelAt(img, 0, 10), kRed);
+    EXPECT_EQ(PixelAt(img, 39, 10), kRed);
+    EXPECT_EQ(PixelAt(img, 1, 1), kTransparent);
+    EXPECT_EQ(InkIn(img, 0, 0, 40, 40).bottom, 19);
+}
+
+TEST_F(RasterDCTest, ClipRegionCutsUntilRestoreDC) {
+    Open();
+    SaveDC(dc.get());
+    HRGN region = CreateRoundRectRgn(0, 0, 40, 40, 20, 20);
+    SelectClipRgn(dc.get(), region);
+    DeleteObject(region);
+    Fill({0, 0, 40, 40}, kRed);
+    RestoreDC(dc.get(), -1);
+    Fill({0, 30, 40, 40}, kBlue); // after the restore nothing is clipped
+    const QImage& img = Done();
+    EXPECT_EQ(PixelAt(img, 20, 20), kRed);
+    EXPECT_EQ(PixelAt(img, 1, 1), kTransparent);
+    EXPECT_EQ(PixelAt(img, 38, 1), kTransparent);
+    EXPECT_EQ(PixelAt(img, 20, 0), kRed);
+    EXPECT_EQ(PixelAt(img, 0, 20), kRed);
+    EXPECT_EQ(PixelAt(img, 0, 39), kBlue);
+}
+
+TEST_F(RasterDCTest, LinesLeaveOutTheirEndPoint) {
+    Open();
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    SelectObject(dc.get(), pen);
+    MoveToEx(dc.get(), 2, 5, nullptr);
+    LineTo(dc.get(), 10, 5);
+    LineTo(dc.get(), 10, 9);
+    MoveToEx(dc.get(), 20, 20, nullptr);
+    SelectObject(dc.get(), GetStockObject(NULL_PEN));
+    LineTo(dc.get(), 30, 20); // moves without drawing
+    POINT at{};
+    MoveToEx(dc.get(), 0, 0, &at);
+    EXPECT_EQ(at.x, 30);
+    SelectObject(dc.get(), GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    const QImage& img = Done();
+    EXPECT_EQ(PixelAt(img, 2, 5), kRed);
+    EXPECT_EQ(PixelAt(img, 9, 5), kRed);
+    EXPECT_EQ(PixelAt(img, 10, 5), kRed); // start of the second line
+    EXPECT_EQ(PixelAt(img, 10, 8), kRed);
+    EXPECT_EQ(PixelAt(img, 10, 9), kTransparent);
+    EXPECT_FALSE(InkIn(img, 15, 15, 40, 40).Any());
+}
+
+TEST_F(RasterDCTest, WidePenLinesHaveTheirWidth) {
+    Open();
+    HPEN pen = CreatePen(PS_SOLID, 2, kRed);
+    SelectObject(dc.get(), pen);
+    MoveToEx(dc.get(), 10, 20, nullptr);
+    LineTo(dc.get(), 30, 20);
+    SelectObject(dc.get(), GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    const CInk ink = InkIn(Done(), 0, 0, 40, 40);
+    EXPECT_EQ(ink.bottom - ink.top + 1, 2);
+    EXPECT_GE(ink.left, 9);
+    EXPECT_LE(ink.right, 31);
+}
+
+namespace {
+class RasterTextTest : public RasterDCTest {
+protected:
+    // A 300 × 40 image with text drawn in the given rectangle and format.
+    QImage Text(const char16_t* text, RECT rect, UINT format, int bkMode = TRANSPARENT) {
+        dc.reset();
+        image = CreateRasterImage(300, 40);
+        dc = std::make_unique<CRasterDC>(&image);
+        LOGFONTW lf{};
+        lf.lfHeight = -16;
+        lf.lfWeight = FW_NORMAL;
+        const char16_t face[] = u"DejaVu Sans";
+        std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc.get(), font);
+        SetTextColor(dc.get(), kRed);
+        SetBkColor(dc.get(), kBlue);
+        SetBkMode(dc.get(), bkMode);
+        height = DrawTextW(dc.get(), text, -1, &rect, format);
+        SelectObject(dc.get(), old);
+        DeleteObject(font);
+        return Done();
+    }
+    int height = 0;
+};
+} // namespace
+
+TEST_F(RasterTextTest, AlignsWithinTheRectangle) {
+    const RECT r{50, 0, 250, 40};
+    const CInk left = InkIn(Text(u"Align", r, DT_LEFT | DT_VCENTER | DT_SINGLELINE), 0, 0, 300, 40);
+    const CInk centre = InkIn(Text(u"Align", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE), 0, 0, 300, 40);
+    const CInk right = InkIn(Text(u"Align", r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE), 0, 0, 300, 40);
+    ASSERT_TRUE(left.Any());
+    EXPECT_LE(left.left, 53);
+    EXPECT_GE(left.left, 50);
+    EXPECT_GE(right.right, 245);
+    EXPECT_LT(right.right, 250);
+    EXPECT_NEAR((centre.left + centre.right) / 2, 150, 3);
+    EXPECT_NEAR((centre.top + centre.bottom) / 2, 20, 4); // vertically centred
+    const CInk top = InkIn(Text(u"Align", r, DT_LEFT | DT_SINGLELINE), 0, 0, 300, 40);
+    EXPECT_LT(top.top, 8);
+}
+
+TEST_F(RasterTextTest, ClipsToTheRectangleUnlessNoClip) {
+    const RECT r{10, 10, 40, 30};
+    const QImage clipped = Text(u"A much longer text", r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    const CInk ink = InkIn(clipped, 0, 0, 300, 40);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 39);
+    const CInk free = InkIn(Text(u"A much longer text", r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP),
+                            0, 0, 300, 40);
+    EXPECT_GT(free.right, 60);
+}
+
+TEST_F(RasterTextTest, EndEllipsisReplacesWhatDoesNotFit) {
+    const RECT r{0, 0, 120, 40};
+    const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    const QImage cut = Text(u"MMMMMMMMMMMMMMMMMMMMMMMM", r, format);
+    const QImage dotted = Text(u"MMMMMMMMMMMMMMMMMMMMMMMM", r, format | DT_END_ELLIPSIS);
+    const CInk cutInk = InkIn(cut, 0, 0, 300, 40);
+    const CInk dotInk = InkIn(dotted, 0, 0, 300, 40);
+    EXPECT_EQ(cutInk.right, 119); // plain clipping runs to the edge
+    // The ellipsis: the last ink before the edge is dots, low on the line, no full-height letter.
+    const CInk tail = InkIn(dotted, dotInk.right - 3, 0, dotInk.right + 1, 40);
+    EXPECT_GT(tail.top, dotInk.top + 5);
+    EXPECT_LE(dotInk.right, 119);
+    // Text that fits is left alone.
+    const QImage fits = Text(u"MM", r, format | DT_END_ELLIPSIS);
+    const QImage plain = Text(u"MM", r, format);
+    EXPECT_EQ(fits, plain);
+}
+
+TEST_F(RasterTextTest, PrefixUnderlinesUnlessNoPrefix) {
+    const RECT r{0, 0, 300, 40};
+    const QImage prefixed = Text(u"&&", r, DT_LEFT | DT_SINGLELINE);
+    const QImage literal = Text(u"&", r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(prefixed, literal); // "&&" shows one "&"
+    const QImage marked = Text(u"&x", r, DT_LEFT | DT_SINGLELINE);
+    const QImage bare = Text(u"x", r, DT_LEFT | DT_SINGLELINE);
+    EXPECT_GT(InkIn(marked, 0, 0, 300, 40).bottom, InkIn(bare, 0, 0, 300, 40).bottom); // the underline
+}
+
+TEST_F(RasterTextTest, OpaqueModeFillsTheBackground) {
+    const RECT r{0, 0, 300, 40};
+    const QImage opaque = Text(u"ab", r, DT_LEFT | DT_SINGLELINE, OPAQUE);
+    EXPECT_EQ(PixelAt(opaque, 0, 0), kBlue);
+    EXPECT_EQ(PixelAt(opaque, 299, 0), kTransparent);
+    EXPECT_EQ(PixelAt(Text(u"ab", r, DT_LEFT | DT_SINGLELINE), 0, 0), kTransparent);
+    EXPECT_GT(height, 14);
+    EXPECT_LT(height, 24);
+}
+
+TEST_F(RasterTextTest, MultiLineTextStacksLines) {
+    const RECT r{0, 0, 300, 40};
+    Text(u"one", r, DT_LEFT);
+    const int single = height;
+    const CInk two = InkIn(Text(u"one\r\ntwo", r, DT_LEFT), 0, 0, 300, 40);
+    EXPECT_EQ(height, 2 * single);
+    EXPECT_GT(two.bottom, single);
+}
+
+TEST_F(RasterDCTest, PainterDCKeepsThePaintersClipAndState) {
+    image = CreateRasterImage(40, 40);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(0, 0, 20, 40));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    {
+        CRasterDC inner(painter);
+        HRGN region = CreateRectRgn(10, 0, 40, 40);
+        SelectClipRgn(&inner, region);
+        DeleteObject(region);
+        HBRUSH b = CreateSolidBrush(kRed);
+        RECT all{0, 0, 40, 40};
+        FillRect(&inner, &all, b);
+        DeleteObject(b);
+    }
+    EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
+    painter.end();
+    const CInk ink = InkIn(image, 0, 0, 40, 40);
+    EXPECT_EQ(ink.left, 10);
+    EXPECT_EQ(ink.right, 19); // both clips apply
+}
