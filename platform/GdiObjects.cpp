@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 CRegionShape Normalised(int left, int top, int right, int bottom) {
@@ -45,6 +46,14 @@ int CRegionShape::Complexity() const {
         return NULLREGION;
     }
     return (ellipseWidth > 1 && ellipseHeight > 1) ? COMPLEXREGION : SIMPLEREGION;
+}
+
+int CFontData::Describe(int size, void* out) const {
+    if (!out || size < static_cast<int>(sizeof(LOGFONTW))) {
+        return 0;
+    }
+    std::memcpy(out, &logFont, sizeof(LOGFONTW));
+    return static_cast<int>(sizeof(LOGFONTW));
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {

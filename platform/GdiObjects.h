@@ -49,6 +49,8 @@ struct LUMIFROST_API CBrushData : CGdiObjectData {
 
 struct LUMIFROST_API CFontData : CGdiObjectData {
     LOGFONTW logFont{};
+    // GetObjectW of a font gives its LOGFONTW.
+    int Describe(int size, void* out) const override;
 };
 
 // A rectangle with rounded corners: (left, top) inclusive to (right, bottom)

@@ -197,6 +197,10 @@ TEST(RecordingDCTest, ObjectsAreBuiltFromTheirArguments) {
     HFONT font = CreateFontIndirectW(&lf);
     EXPECT_EQ(CString(font->logFont.lfFaceName).GetLength(), LF_FACESIZE - 1);
     EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
+    LOGFONTW back{};
+    EXPECT_EQ(GetObjectW(font, sizeof back, &back), static_cast<int>(sizeof back));
+    EXPECT_EQ(back.lfHeight, -13);
+    EXPECT_EQ(GetObjectW(font, 10, &back), 0);
     EXPECT_EQ(CreatePen(42, 1, 0), nullptr); // a style the layer does not draw
     HPEN pen = CreatePen(PS_SOLID, 2, 0xFF123456);
     EXPECT_EQ(pen->color, 0x123456u);
