@@ -1,0 +1,107 @@
+// The two published web files: byte for byte the sources, in the agreed text form, and a
+// script that adds nothing to the page but its constructor.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { openSuite, track } from './lib/harness.mjs';
+import { WEBRUNTIME_DIR } from './lib/paths.mjs';
+
+const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js'];
+
+let suite;
+before(async () => {
+   suite = await openSuite('files', { site: [{ id: 'lumi1', tracks: [track('tone-2s.wav', 'One', 'A')] }] });
+});
+after(async () => {
+   await suite.shutdown();
+});
+
+function findPublished(dir, name) {
+   const found = [];
+   for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
+      if (entry.isFile() && entry.name === name) {
+         found.push(path.join(entry.parentPath ?? entry.path, entry.name));
+      }
+   }
+   return found;
+}
+
+test('the published files are byte-identical to the sources and linked by the page', async () => {
+   const page = await suite.open('site');
+   try {
+      const links = await page.evaluate(() => ({
+         css: Array.from(document.querySelectorAll('link[rel=stylesheet]')).map((l) => l.href),
+         js: Array.from(document.querySelectorAll('script[src]')).map((s) => s.src),
+      }));
+      for (const name of FILES) {
+         const published = findPublished(suite.siteRoot, name);
+         assert.equal(published.length, 1, `${name} published once: ${published}`);
+         assert.ok(fs.readFileSync(published[0]).equals(fs.readFileSync(path.join(WEBRUNTIME_DIR, name))), name);
+         // The page's link reaches that very file.
+         const relative = path.relative(suite.siteRoot, published[0]).split(path.sep).join('/');
+         const linked = [...links.css, ...links.js].filter((href) => href.endsWith('/' + relative));
+         assert.equal(linked.length, 1, `${name} linked as ${relative}`);
+      }
+   } finally {
+      await suite.close(page);
+   }
+});
+
+test('the sources are ASCII with LF line ends and three-space indentation', () => {
+   for (const name of FILES) {
+      const text = fs.readFileSync(path.join(WEBRUNTIME_DIR, name), 'latin1');
+      assert.match(text, /^[\x20-\x7e\n]*$/, `${name}: printable ASCII and LF only`);
+      assert.ok(text.endsWith('\n') && !text.endsWith('\n\n'), `${name}: one final line end`);
+      text.split('\n').forEach((line, i) => {
+         const indent = /^ */.exec(line)[0].length;
+         // A comment's continuation (" * ") is the only allowed odd indent; the files use none.
+         assert.equal(indent % 3, 0, `${name}:${i + 1}: indent ${indent}`);
+         assert.ok(!/\s$/.test(line), `${name}:${i + 1}: trailing white space`);
+      });
+   }
+   const css = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.css'), 'ascii');
+   assert.ok(!css.includes('/*'), 'the stylesheet carries no comments');
+});
+
+test('the script makes only LumifrostPlayer visible to the page', async () => {
+   const page = await suite.browser.newPage();
+   try {
+      await page.setContent('<!DOCTYPE html><title>blank</title>');
+      const before = await page.evaluate(() => Object.getOwnPropertyNames(window));
+      await page.addScriptTag({ content: fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.min.js'), 'ascii') });
+      const added = await page.evaluate((before) => Object.getOwnPropertyNames(window).filter((n) => !before.includes(n)), before);
+      assert.deepEqual(added, ['LumifrostPlayer']);
+      const methods = await page.evaluate(() => Object.getOwnPropertyNames(window.LumifrostPlayer.prototype));
+      assert.deepEqual(methods, ['constructor', 'cache', 'bind', 'loadTrackDurations', 'load', 'toggle', 'updateState',
+         'update', 'ended', 'goto', 'shuffleArray']);
+   } finally {
+      await page.close();
+   }
+});
+
+test('track texts are put into the page as text, never as markup', async () => {
+   const page = await suite.open('site');
+   try {
+      const shown = await page.evaluate(() => {
+         const button = document.querySelector('.glass-track');
+         button.setAttribute('data-title', '<img src=x onerror="window.__injected=1">Title & Co');
+         button.setAttribute('data-artist', '<b>Bold</b> Artist');
+         const player = window.__lumifrostPlayers[0];
+         player.load(0, false);
+         return {
+            title: player.title.textContent,
+            artist: player.artist.textContent,
+            elements: player.title.children.length + player.artist.children.length,
+         };
+      });
+      assert.deepEqual(shown, {
+         title: '<img src=x onerror="window.__injected=1">Title & Co',
+         artist: '<b>Bold</b> Artist',
+         elements: 0,
+      });
+      assert.equal(await page.evaluate(() => window.__injected), undefined);
+   } finally {
+      await suite.close(page);
+   }
+});

@@ -1,0 +1,143 @@
+// A small static file server on 127.0.0.1 that answers byte-range requests, so that
+// audio elements can seek. It also keeps a log of the requests it saw and can hold
+// back the answers for chosen paths, which lets a test watch "not yet known" states.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const TYPES = {
+   '.html': 'text/html; charset=utf-8',
+   '.css': 'text/css',
+   '.js': 'text/javascript',
+   '.mjs': 'text/javascript',
+   '.wav': 'audio/wav',
+   '.mp3': 'audio/mpeg',
+   '.png': 'image/png',
+   '.jpg': 'image/jpeg',
+   '.svg': 'image/svg+xml',
+   '.woff2': 'font/woff2',
+};
+
+export async function startServer(rootDir) {
+   const state = {
+      requests: [], // { path, range, start, end }
+      open: new Map(), // path -> number of answers still streaming
+      maxOpen: 0, // the most paths streaming at once (paths matching `watch`)
+      watch: null, // RegExp of paths counted in maxOpen
+      delayMs: 0, // wait before answering a watched path
+      held: new Map(), // path -> list of callbacks waiting for release
+      holdPattern: null,
+   };
+
+   function openCount() {
+      let count = 0;
+      for (const [p, n] of state.open) {
+         if (n > 0 && state.watch && state.watch.test(p)) {
+            count++;
+         }
+      }
+      return count;
+   }
+
+   function serve(req, res, urlPath) {
+      const file = path.join(rootDir, urlPath);
+      if (!file.startsWith(rootDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+         res.writeHead(404, { 'Content-Type': 'text/plain' });
+         res.end('not found');
+         return;
+      }
+      const size = fs.statSync(file).size;
+      const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+      const headers = { 'Content-Type': type, 'Accept-Ranges': 'bytes', 'Cache-Control': 'no-store' };
+      let start = 0;
+      let end = size - 1;
+      let status = 200;
+      const range = /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
+      if (range) {
+         if (range[1] === '') {
+            start = Math.max(0, size - Number(range[2]));
+         } else {
+            start = Number(range[1]);
+            if (range[2] !== '') {
+               end = Math.min(end, Number(range[2]));
+            }
+         }
+         if (start >= size || start > end) {
+            res.writeHead(416, { 'Content-Range': `bytes */${size}` });
+            res.end();
+            return;
+         }
+         status = 206;
+         headers['Content-Range'] = `bytes ${start}-${end}/${size}`;
+      }
+      headers['Content-Length'] = String(end - start + 1);
+      res.writeHead(status, headers);
+      if (req.method === 'HEAD') {
+         res.end();
+         return;
+      }
+      fs.createReadStream(file, { start, end }).pipe(res);
+   }
+
+   const server = http.createServer((req, res) => {
+      const url = new URL(req.url, 'http://127.0.0.1');
+      const urlPath = decodeURIComponent(url.pathname);
+      const entry = { path: urlPath, search: url.search, range: req.headers.range || '', start: Date.now(), end: 0 };
+      state.requests.push(entry);
+      const key = urlPath + url.search;
+      state.open.set(key, (state.open.get(key) || 0) + 1);
+      state.maxOpen = Math.max(state.maxOpen, openCount());
+      let closed = false;
+      const finish = () => {
+         if (!closed) {
+            closed = true;
+            entry.end = Date.now();
+            state.open.set(key, state.open.get(key) - 1);
+         }
+      };
+      res.on('close', finish);
+      res.on('finish', finish);
+
+      const go = () => serve(req, res, urlPath);
+      if (state.holdPattern && state.holdPattern.test(urlPath)) {
+         if (!state.held.has(urlPath)) {
+            state.held.set(urlPath, []);
+         }
+         state.held.get(urlPath).push(go);
+      } else if (state.delayMs > 0 && state.watch && state.watch.test(key)) {
+         setTimeout(go, state.delayMs);
+      } else {
+         go();
+      }
+   });
+   // Chromium keeps media connections open; do not let them hold the process at the end.
+   server.keepAliveTimeout = 1000;
+
+   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+   const origin = `http://127.0.0.1:${server.address().port}`;
+
+   return {
+      origin,
+      state,
+      // Answers every held request and stops holding.
+      release() {
+         state.holdPattern = null;
+         for (const callbacks of state.held.values()) {
+            callbacks.forEach((cb) => cb());
+         }
+         state.held.clear();
+      },
+      requestsFor(pattern) {
+         return state.requests.filter((r) => pattern.test(r.path + r.search));
+      },
+      resetLog() {
+         state.requests = [];
+         state.maxOpen = 0;
+      },
+      async close() {
+         this.release();
+         server.closeAllConnections();
+         await new Promise((resolve) => server.close(resolve));
+      },
+   };
+}
