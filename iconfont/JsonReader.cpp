@@ -1,0 +1,357 @@
+// The JSON reader: a lenient tokenizer that records where every value starts and ends,
+// then a tree builder that turns the tokens into elements. Both passes are iterative, so
+// nesting depth is bounded by memory only.
+
+#include "iconfont/JsonToken.h"
+#include "iconfont/XmlDocument.h"
+
+#include "Exceptions.h"
+#include "FileFind.h"
+
+#include <climits>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+bool IsEscapeLetter(char16_t c) {
+    return c == u'"' || c == u'/' || c == u'\\' || c == u'b' || c == u'f' || c == u'n' || c == u'r' ||
+           c == u't';
+}
+
+bool EndsPrimitive(char16_t c) {
+    return c == u'\t' || c == u'\r' || c == u'\n' || c == u' ' || c == u',' || c == u']' || c == u'}';
+}
+
+class CJsonTokenizer {
+public:
+    CJsonTokenizer(const char16_t* text, int32_t length) : m_text(text), m_length(length) {}
+
+    int Run();
+    const std::vector<CJsonToken>& Tokens() const { return m_tokens; }
+
+private:
+    int32_t Add(int32_t type, int32_t start, int32_t end) {
+        CJsonToken token;
+        token.type = type;
+        token.start = start;
+        token.end = end;
+        if (m_super != -1) {
+            m_tokens[static_cast<size_t>(m_super)].size++;
+            token.parent = m_super;
+        }
+        m_tokens.push_back(token);
+        m_jump.push_back(token.parent);
+        return static_cast<int32_t>(m_tokens.size()) - 1;
+    }
+    int Close(int32_t p, int32_t wanted);
+    int String(int32_t& p);
+    int Primitive(int32_t& p);
+
+    const char16_t* m_text;
+    int32_t m_length;
+    std::vector<CJsonToken> m_tokens;
+    // Shortcut up the parent chain past tokens that are already closed. Closed tokens never
+    // reopen, so skipping them finds the same token as following every parent link, without
+    // walking the whole chain again at every closing bracket.
+    std::vector<int32_t> m_jump;
+    std::vector<int32_t> m_visited;
+    int32_t m_super = -1;
+};
+
+int CJsonTokenizer::Run() {
+    bool comment = false;
+    for (int32_t p = 0; p < m_length; ++p) {
+        const char16_t c = m_text[p];
+        if (comment) {
+            if (c == u'\r' || c == u'\n') {
+                comment = false;
+            }
+            continue;
+        }
+        int result = 0;
+        switch (c) {
+        case u'{':
+        case u'[':
+            m_super = Add(c == u'{' ? CJsonToken::Object : CJsonToken::Array, p, -1);
+            break;
+        case u'}':
+        case u']':
+            result = Close(p, c == u'}' ? CJsonToken::Object : CJsonToken::Array);
+            break;
+        case u'"':
+            result = String(p);
+            break;
+        case u'\t':
+        case u'\r':
+        case u'\n':
+        case u' ':
+            break;
+        case u':':
+            m_super = static_cast<int32_t>(m_tokens.size()) - 1;
+            break;
+        case u',':
+            if (m_super != -1) {
+                const CJsonToken& s = m_tokens[static_cast<size_t>(m_super)];
+                if (s.type != CJsonToken::Object && s.type != CJsonToken::Array) {
+                    m_super = s.parent;
+                }
+            }
+            break;
+        case u'/':
+            comment = true;
+            break;
+        default:
+            result = Primitive(p);
+            break;
+        }
+        if (result != 0) {
+            return result;
+        }
+    }
+    for (const CJsonToken& token : m_tokens) {
+        if (token.IsOpen()) {
+            return CXmlDocument::JsonIncomplete;
+        }
+    }
+    return CXmlDocument::JsonOk;
+}
+
+int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
+    if (m_tokens.empty()) {
+        return CXmlDocument::JsonInvalid;
+    }
+    int32_t i = static_cast<int32_t>(m_tokens.size()) - 1;
+    std::vector<int32_t>& visited = m_visited;
+    visited.clear();
+    int result = CXmlDocument::JsonOk;
+    for (;;) {
+        CJsonToken& token = m_tokens[static_cast<size_t>(i)];
+        if (token.IsOpen()) {
+            if (token.type != wanted) {
+                result = CXmlDocument::JsonInvalid;
+                break;
+            }
+            token.end = p + 1;
+            m_super = token.parent;
+            break;
+        }
+        if (token.parent == -1) {
+            if (token.type != wanted || m_super == -1) {
+                result = CXmlDocument::JsonInvalid;
+            }
+            break;
+        }
+        visited.push_back(i);
+        i = m_jump[static_cast<size_t>(i)];
+    }
+    // Every closed token passed on the way now leads straight to where the walk stopped.
+    for (int32_t v : visited) {
+        m_jump[static_cast<size_t>(v)] = i;
+    }
+    return result;
+}
+
+int CJsonTokenizer::String(int32_t& p) {
+    const int32_t start = p + 1;
+    for (int32_t q = start; q < m_length; ++q) {
+        const char16_t c = m_text[q];
+        if (c == u'"') {
+            Add(CJsonToken::String, start, q);
+            p = q;
+            return CXmlDocument::JsonOk;
+        }
+        if (c == u'\\' && q + 1 < m_length) {
+            ++q;
+            const char16_t e = m_text[q];
+            if (e == u'u') {
+                for (int k = 0; k < 4 && q + 1 < m_length; ++k) {
+                    if (!IsHexDigit(m_text[q + 1])) {
+                        return CXmlDocument::JsonInvalid;
+                    }
+                    ++q;
+                }
+            } else if (!IsEscapeLetter(e)) {
+                return CXmlDocument::JsonInvalid;
+            }
+        }
+    }
+    // No closing quote: the scan is over and no token is added.
+    p = m_length;
+    return CXmlDocument::JsonOk;
+}
+
+int CJsonTokenizer::Primitive(int32_t& p) {
+    int32_t q = p;
+    for (; q < m_length && !EndsPrimitive(m_text[q]); ++q) {
+        if (m_text[q] < 0x20 || m_text[q] > 0x7E) {
+            return CXmlDocument::JsonInvalid;
+        }
+    }
+    Add(CJsonToken::Primitive, p, q);
+    p = q - 1; // the loop goes on with the stop character
+    return CXmlDocument::JsonOk;
+}
+
+// Builds the tree from the tokens in the order a recursive descent would, with an explicit
+// stack of the containers being filled.
+class CJsonTreeBuilder {
+public:
+    CJsonTreeBuilder(const char16_t* text, const std::vector<CJsonToken>& tokens)
+        : m_text(text), m_tokens(tokens) {}
+
+    void Run(CXmlElement* root);
+
+private:
+    struct Frame {
+        int32_t index;        // the container's token
+        int32_t size;         // its members or items
+        CXmlElement* element; // null: tokens are used up, nothing is built
+        CString itemName;     // arrays: the name of every item
+        int32_t done = 0;     // members or items finished
+        int32_t used = 1;     // tokens used, the container's own included
+        int phase = 0;        // 0 next member, 1 key (or item) under way, 2 value under way
+        bool valueIsArray = false;
+        CXmlElement* member = nullptr;
+    };
+
+    const CJsonToken& At(int32_t index) const {
+        if (index < 0 || static_cast<size_t>(index) >= m_tokens.size()) {
+            AfxThrowInvalidArgException();
+        }
+        return m_tokens[static_cast<size_t>(index)];
+    }
+    CString Text(const CJsonToken& token) const {
+        return CString(m_text + token.start, token.end - token.start);
+    }
+    // Tokens used by a string or primitive, or -1 when a container was pushed.
+    int32_t Enter(int32_t index, CXmlElement* element);
+
+    const char16_t* m_text;
+    const std::vector<CJsonToken>& m_tokens;
+    std::vector<Frame> m_stack;
+};
+
+int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
+    if (static_cast<size_t>(index) >= m_tokens.size()) {
+        return 0; // nothing remains
+    }
+    const CJsonToken& token = m_tokens[static_cast<size_t>(index)];
+    switch (token.type) {
+    case CJsonToken::Primitive:
+        if (token.size == 0 && element) {
+            element->value = Text(token);
+        }
+        return 1;
+    case CJsonToken::String:
+        if (element) {
+            (token.size == 0 ? element->value : element->name) = Text(token);
+        }
+        return 1;
+    case CJsonToken::Object:
+    case CJsonToken::Array: {
+        Frame frame{index, token.size, element, CString()};
+        if (token.type == CJsonToken::Array) {
+            if (token.parent != -1 && At(token.parent).type == CJsonToken::String) {
+                frame.itemName = Text(At(token.parent));
+            } else {
+                frame.itemName = u"unknown";
+            }
+            frame.itemName.Trim();
+        }
+        m_stack.push_back(std::move(frame));
+        return -1;
+    }
+    default:
+        return 1;
+    }
+}
+
+void CJsonTreeBuilder::Run(CXmlElement* root) {
+    int32_t pending = Enter(0, root);
+    while (!m_stack.empty()) {
+        Frame& f = m_stack.back();
+        if (pending >= 0) {
+            f.used += pending;
+            pending = -1;
+            if (f.phase == 1 && At(f.index).type == CJsonToken::Object) {
+                f.phase = 2;
+                pending = Enter(f.index + f.used, f.valueIsArray ? f.element : f.member);
+                continue; // f may be gone: Enter can grow the stack
+            }
+            f.phase = 0;
+            f.done++;
+        }
+        if (f.done >= f.size) {
+            pending = f.used;
+            m_stack.pop_back();
+            continue;
+        }
+        const int32_t k = f.index + f.used;
+        f.phase = 1;
+        if (At(f.index).type == CJsonToken::Object) {
+            // A key must be followed by its value.
+            f.valueIsArray = At(k + 1).type == CJsonToken::Array;
+            // An array value adds its items to this element; its key names them.
+            f.member = (f.valueIsArray || !f.element) ? nullptr : f.element->AddChild();
+        } else {
+            f.member = f.element ? f.element->AddChild() : nullptr;
+            if (f.member) {
+                f.member->name = f.itemName;
+            }
+        }
+        pending = Enter(k, f.member);
+    }
+}
+
+} // namespace
+
+int CXmlDocument::ParseJson(LPCWSTR text) {
+    try {
+        Clear();
+        const size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
+        if (length > static_cast<size_t>(INT32_MAX)) {
+            return JsonInvalid; // positions are 32-bit
+        }
+        CJsonTokenizer tokenizer(text, static_cast<int32_t>(length));
+        const int result = tokenizer.Run();
+        if (result != JsonOk) {
+            return result;
+        }
+        root.name = u"JSON";
+        CJsonTreeBuilder(text, tokenizer.Tokens()).Run(&root);
+        return JsonOk;
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+}
+
+int CXmlDocument::LoadJsonFile(LPCWSTR path) try {
+    std::FILE* file = std::fopen(FileSystemPath(path).c_str(), "rb");
+    if (!file) {
+        return JsonInvalid;
+    }
+    std::string bytes;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return JsonInvalid;
+    }
+    // The bytes are text up to their first zero, in the Western ANSI code page.
+    const size_t zero = bytes.find('\0');
+    const CString text = AnsiToWide(std::string_view(bytes).substr(0, zero));
+    return ParseJson(text);
+} catch (const std::bad_alloc&) {
+    AfxThrowMemoryException();
+}
