@@ -1,3 +1,121 @@
-#include "KyvaneExtension.h"
+// One icon of the icon font as SVG path data for a 1024 x 1024 view box.
 
-CString CKyvaneExtension::GetIconSVG(LPCWSTR) { return CString(); }
+#include "KyvaneExtension.h"
+#include "iconfont/GlyphMaps.h"
+#include "iconfont/GlyphPath.h"
+#include "iconfont/IconTables.h"
+#include "web/Formatters.h"
+
+#include <new>
+
+namespace {
+
+// Drawn when a map-file font has no line for the name.
+constexpr char16_t kDefaultGlyph = 0xF100;
+
+// The platform objects of one call, released together whatever step stopped.
+struct CGlyphObjects {
+    GpFontCollection* collection = nullptr;
+    GpFontFamily** families = nullptr;
+    INT familyCount = 0;
+    GpFontFamily* fontFamily = nullptr;
+    GpFont* font = nullptr;
+    GpStringFormat* format = nullptr;
+    GpPath* path = nullptr;
+    GpPath* centred = nullptr;
+
+    CGlyphObjects() = default;
+    CGlyphObjects(const CGlyphObjects&) = delete;
+    CGlyphObjects& operator=(const CGlyphObjects&) = delete;
+    ~CGlyphObjects() {
+        if (centred) {
+            GdipDeletePath(centred);
+        }
+        if (path) {
+            GdipDeletePath(path);
+        }
+        if (format) {
+            GdipDeleteStringFormat(format);
+        }
+        if (font) {
+            GdipDeleteFont(font);
+        }
+        if (fontFamily) {
+            GdipDeleteFontFamily(fontFamily);
+        }
+        for (INT i = 0; i < familyCount; ++i) {
+            if (families[i]) {
+                GdipDeleteFontFamily(families[i]);
+            }
+        }
+        delete[] families;
+        if (collection) {
+            GdipDeletePrivateFontCollection(&collection);
+        }
+    }
+};
+
+} // namespace
+
+CString CKyvaneExtension::GetIconSVG(LPCWSTR glyphName) {
+    CString name(glyphName ? glyphName : u"");
+
+    CString glyph(kDefaultGlyph);
+    if (IsFontAwesomeFamily(iconFontFamily)) {
+        glyph = FindFontAwesomeGlyph(name);
+    } else if (IsMaterialIconsFamily(iconFontFamily)) {
+        glyph = CString(static_cast<char16_t>(FindMaterialIconCode(name)));
+    } else {
+        // Unlike GetIconFontGlyph, the name is matched with its case.
+        CStringArray map;
+        GetIconFontMap(iconFontFamily, map);
+        for (const CString& line : map) {
+            if (ExtractField(line, 0, u'|') == name) {
+                glyph = GlyphFromCode(ExtractField(line, 1, u'|'));
+                break;
+            }
+        }
+    }
+    char16_t unit = glyph.IsEmpty() ? u'\0' : glyph[0];
+
+    CString fontFile =
+        IsFontAwesomeFamily(iconFontFamily) ? GetFontAwesomeFileName() : GetIconFontFileName(iconFontFamily);
+
+    CGlyphObjects gp;
+    GdipNewPrivateFontCollection(&gp.collection);
+    GpStatus added = GdipPrivateAddFontFile(gp.collection, fontFile);
+    INT count = 0;
+    GdipGetFontCollectionFamilyCount(gp.collection, &count);
+    if (added != Gdiplus::Ok || count <= 0) {
+        return CString();
+    }
+    gp.families = new (std::nothrow) GpFontFamily*[static_cast<size_t>(count)]();
+    if (!gp.families) {
+        return CString();
+    }
+    gp.familyCount = count;
+    INT found = 0;
+    GdipGetFontCollectionFamilyList(gp.collection, count, gp.families, &found);
+    WCHAR familyName[LF_FACESIZE] = {};
+    GdipGetFamilyName(gp.families[0], familyName, LANG_NEUTRAL);
+    if (GdipCreateFontFamilyFromName(familyName, gp.collection, &gp.fontFamily) != Gdiplus::Ok) {
+        // Only the em size and style are read from the font; the outline comes from the
+        // collection's own family below.
+        GdipGetGenericFontFamilySansSerif(&gp.fontFamily);
+    }
+    GdipCreateFont(gp.fontFamily, kGlyphEmSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel, &gp.font);
+
+    GdipCreateStringFormat(0, LANG_NEUTRAL, &gp.format);
+    GdipSetStringFormatAlign(gp.format, Gdiplus::StringAlignmentCenter);
+    GdipSetStringFormatLineAlign(gp.format, Gdiplus::StringAlignmentCenter);
+
+    gp.path = BuildGlyphPath(unit, gp.font, gp.families[0], gp.format);
+    if (!gp.path) {
+        return CString();
+    }
+    gp.centred = CenterGlyphPath(gp.path);
+    if (!gp.centred) {
+        return CString();
+    }
+    return WriteSvgPathData(gp.centred);
+}

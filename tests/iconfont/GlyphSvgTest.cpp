@@ -1,0 +1,384 @@
+// GetIconSVG end to end: the built-in fonts, a map-file font, centring, failures, and the
+// outlines' fidelity to FreeType's own rendering of the glyphs.
+
+#include "GlyphTestFonts.h"
+#include "KyvaneExtension.h"
+#include "iconfont/IconTables.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <optional>
+#include <random>
+
+using namespace glyphtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBox = 1024;
+
+// Reads path data of exactly the form GetIconSVG writes: items "Mx y", "Lx y" (optionally
+// closed by "Z "), "Cx y, x y, x y" and "Z Mx y", one space between items. Anything else
+// gives no path.
+class CPathDataReader {
+public:
+    explicit CPathDataReader(std::string text) : s(std::move(text)) {}
+
+    std::optional<QPainterPath> Read() {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        bool first = true;
+        while (pos < s.size()) {
+            if (!first && !Expect(" ")) {
+                return std::nullopt;
+            }
+            first = false;
+            if (Accept("Z ")) {
+                if (!Peek('M')) {
+                    return std::nullopt;
+                }
+                path.closeSubpath();
+            }
+            char command = pos < s.size() ? s[pos++] : '\0';
+            int x, y;
+            switch (command) {
+            case 'M':
+                if (!Point(x, y)) {
+                    return std::nullopt;
+                }
+                path.moveTo(x, y);
+                break;
+            case 'L':
+                if (path.elementCount() == 0 || !Point(x, y)) {
+                    return std::nullopt;
+                }
+                path.lineTo(x, y);
+                if (Accept("Z ")) {
+                    path.closeSubpath();
+                }
+                break;
+            case 'C': {
+                int x1, y1, x2, y2;
+                if (path.elementCount() == 0 || !Point(x1, y1) || !Expect(", ") || !Point(x2, y2) ||
+                    !Expect(", ") || !Point(x, y)) {
+                    return std::nullopt;
+                }
+                path.cubicTo(x1, y1, x2, y2, x, y);
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+        }
+        return path;
+    }
+
+private:
+    bool Peek(char c) const { return pos < s.size() && s[pos] == c; }
+    bool Accept(const char* t) {
+        if (s.compare(pos, std::strlen(t), t) == 0) {
+            pos += std::strlen(t);
+            return true;
+        }
+        return false;
+    }
+    bool Expect(const char* t) { return Accept(t); }
+    bool Number(int& v) {
+        size_t start = pos;
+        if (Peek('-')) {
+            ++pos;
+        }
+        size_t digits = pos;
+        while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
+            ++pos;
+        }
+        if (pos == digits || (s[digits] == '0' && pos - digits > 1)) {
+            return false;
+        }
+        v = std::stoi(s.substr(start, pos - start));
+        return true;
+    }
+    bool Point(int& x, int& y) { return Number(x) && Expect(" ") && Number(y); }
+
+    std::string s;
+    size_t pos = 0;
+};
+
+using Coverage = std::vector<std::uint8_t>;
+
+Coverage RasterisePathData(const CString& data) {
+    std::optional<QPainterPath> path = CPathDataReader(data.ToUtf8()).Read();
+    if (!path) {
+        ADD_FAILURE() << "not path data of the expected form: " << data.ToUtf8().substr(0, 200);
+        return {};
+    }
+    QImage image(kBox, kBox, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(*path, Qt::black);
+    }
+    Coverage out(static_cast<size_t>(kBox) * kBox);
+    for (int y = 0; y < kBox; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < kBox; ++x) {
+            out[static_cast<size_t>(y) * kBox + x] = static_cast<std::uint8_t>(qAlpha(line[x]));
+        }
+    }
+    return out;
+}
+
+// FreeType's own rendering of the glyph at a 1024 pixel em, unhinted, placed where the
+// icon's outline should be: its box's top left at 0, 0, then moved into the middle of
+// the 1024 box when it is narrower.
+class CFreeTypeReference {
+public:
+    explicit CFreeTypeReference(const std::string& file) {
+        FT_Init_FreeType(&library);
+        if (FT_New_Face(library, file.c_str(), 0, &face) != 0) {
+            face = nullptr;
+        }
+    }
+    ~CFreeTypeReference() {
+        if (face) {
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+    }
+    bool Loaded() const { return face != nullptr; }
+
+    Coverage Render(char32_t codePoint) {
+        Coverage out(static_cast<size_t>(kBox) * kBox);
+        FT_Set_Pixel_Sizes(face, 0, kBox);
+        if (FT_Load_Char(face, codePoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+            ADD_FAILURE() << "FreeType cannot load U+" << std::hex << static_cast<unsigned>(codePoint);
+            return out;
+        }
+        FT_Outline* outline = &face->glyph->outline;
+        CBox box = PathPointsBox(outline);
+        double width = box.xMax - box.xMin, height = box.yMax - box.yMin;
+        double dx = width < kBox ? (kBox - width) / 2 : 0;
+        double dy = width < kBox ? (kBox - height) / 2 : 0;
+        // The bitmap's y grows upward from its bottom row.
+        FT_Outline_Translate(outline, static_cast<FT_Pos>(std::lround((dx - box.xMin) * 64)),
+                             static_cast<FT_Pos>(std::lround((kBox - dy - box.yMax) * 64)));
+        FT_Bitmap bitmap{};
+        bitmap.rows = kBox;
+        bitmap.width = kBox;
+        bitmap.pitch = kBox;
+        bitmap.buffer = out.data();
+        bitmap.num_grays = 256;
+        bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+        EXPECT_EQ(FT_Outline_Get_Bitmap(library, outline, &bitmap), 0);
+        return out;
+    }
+
+private:
+    struct CBox {
+        double xMin = 1e9, yMin = 1e9, xMax = -1e9, yMax = -1e9;
+        double x = 0, y = 0; // current point
+        void Add(double px, double py) {
+            xMin = std::min(xMin, px), xMax = std::max(xMax, px);
+            yMin = std::min(yMin, py), yMax = std::max(yMax, py);
+        }
+    };
+
+    // The box of the outline's points in pixels as a path of cubic curves holds them:
+    // a quadratic control point stands as the two cubic ones two thirds of the way
+    // towards it. The icon is placed by the box of its path's points.
+    static CBox PathPointsBox(const FT_Outline* outline) {
+        CBox box;
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = [](const FT_Vector* to, void* user) {
+            auto* b = static_cast<CBox*>(user);
+            b->x = to->x / 64.0, b->y = to->y / 64.0;
+            b->Add(b->x, b->y);
+            return 0;
+        };
+        funcs.line_to = funcs.move_to;
+        funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* user) {
+            auto* b = static_cast<CBox*>(user);
+            double cx = c->x / 64.0, cy = c->y / 64.0, tx = to->x / 64.0, ty = to->y / 64.0;
+            b->Add(b->x + (cx - b->x) * 2 / 3, b->y + (cy - b->y) * 2 / 3);
+            b->Add(tx + (cx - tx) * 2 / 3, ty + (cy - ty) * 2 / 3);
+            b->x = tx, b->y = ty;
+            b->Add(tx, ty);
+            return 0;
+        };
+        funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+            auto* b = static_cast<CBox*>(user);
+            b->Add(c1->x / 64.0, c1->y / 64.0);
+            b->Add(c2->x / 64.0, c2->y / 64.0);
+            b->x = to->x / 64.0, b->y = to->y / 64.0;
+            b->Add(b->x, b->y);
+            return 0;
+        };
+        FT_Outline_Decompose(const_cast<FT_Outline*>(outline), &funcs, &box);
+        return box;
+    }
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+};
+
+double IntersectionOverUnion(const Coverage& a, const Coverage& b) {
+    if (a.size() != b.size()) {
+        return 0;
+    }
+    double both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        both += std::min(a[i], b[i]);
+        either += std::max(a[i], b[i]);
+    }
+    return either > 0 ? both / either : 0;
+}
+
+// A library folder with the Material Icons font and a map-file font built from the test
+// font, and an object set up as a host would set it up.
+class GlyphSvgTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::random_device seed;
+        library = fs::temp_directory_path() / ("lumifrost-glyph-svg-" + std::to_string(seed()));
+        fs::create_directories(library / "Material Icons");
+        fs::create_directories(library / "Test Icons");
+        fs::create_directories(library / "Empty Icons");
+        fs::copy_file(MaterialIconsFont(), library / "Material Icons" / "MaterialIcons-Regular.ttf");
+        fs::copy_file(TestIconsFont(), library / "Test Icons" / "TestIcons.ttf");
+        std::ofstream(library / "Test Icons" / "glyphs.json")
+            << R"({"icons": {"e900": {"name": "home"}, "e901": {"name": "narrow"}, "e902": {"name": "wide"},)"
+            << R"( "e903": {"name": "full"}, "0020": {"name": "blank"}, "zz": {"name": "zero"},)"
+            << R"( "A": {"name": "letter"}}})";
+    }
+    static void TearDownTestSuite() { fs::remove_all(library); }
+
+    void SetUp() override {
+        object.SetFontLibraryFolder(Wide(library.string() + "/"),
+                                    Wide(fs::path(FontAwesomeFont()).parent_path().string() + "/"));
+    }
+
+    CString Svg(const char16_t* family, const char16_t* name) {
+        object.iconFontFamily = family;
+        return object.GetIconSVG(name);
+    }
+
+    static inline fs::path library;
+    CKyvaneExtension object;
+};
+
+} // namespace
+
+TEST_F(GlyphSvgTest, FontAwesomeNamesAreExactAndBothFamilyNamesWork) {
+    CString glass = Svg(u"Font Awesome", u"glass");
+    EXPECT_FALSE(glass.IsEmpty());
+    EXPECT_EQ(glass.Left(1), CString(u"M"));
+    EXPECT_EQ(Svg(u"FontAwesome", u"glass"), glass);
+    EXPECT_TRUE(Svg(u"Font Awesome", u"Glass").IsEmpty());
+    EXPECT_TRUE(Svg(u"Font Awesome", u"fa-glass").IsEmpty());
+    EXPECT_TRUE(Svg(u"Font Awesome", u"").IsEmpty());
+    // "font awesome" is a map-file family, and the library has no folder of that name.
+    EXPECT_TRUE(Svg(u"font awesome", u"glass").IsEmpty());
+    EXPECT_NE(Svg(u"Font Awesome", u"music"), glass);
+}
+
+TEST_F(GlyphSvgTest, UnknownMaterialIconsNamesDrawTheHomeIcon) {
+    CString home = Svg(u"Material Icons", u"home");
+    EXPECT_FALSE(home.IsEmpty());
+    EXPECT_EQ(Svg(u"Material Icons", u"no such icon"), home);
+    EXPECT_EQ(Svg(u"Material Icons", u"play_arrow"), home);
+    EXPECT_NE(Svg(u"Material Icons", u"play arrow"), home);
+}
+
+TEST_F(GlyphSvgTest, MapFileFontsMatchNamesWithTheirCase) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* want;
+    };
+    Case cases[] = {
+        // The house, 800 x 900, moved by (112, 62).
+        {u"home", u"M112 962 L112 362 L512 62 L912 362 L912 962Z "},
+        // Not in the map with this case: the default glyph U+F100, the triangle, 824 x 700.
+        {u"Home", u"M100 862 L512 162 L924 862Z "},
+        {u"nothing", u"M100 862 L512 162 L924 862Z "},
+        // Centring: 200 x 300 moved by half the spare room; 1100 and 1024 wide not moved.
+        {u"narrow", u"M412 662 L412 362 L612 362 L612 662Z "},
+        {u"wide", u"M0 300 L0 0 L1100 0 L1100 300Z "},
+        {u"full", u"M0 200 L0 0 L1024 0 L1024 200Z "},
+        // No outline: a space, the character 0 of an unreadable code, a character the font lacks.
+        {u"blank", u""},
+        {u"zero", u""},
+        {u"letter", u""},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(Svg(u"Test Icons", k.name), CString(k.want)) << CString(k.name).ToUtf8();
+    }
+}
+
+TEST_F(GlyphSvgTest, MissingFontFilesGiveEmptyText) {
+    EXPECT_TRUE(Svg(u"No Such Icons", u"home").IsEmpty());
+    EXPECT_TRUE(Svg(u"Empty Icons", u"home").IsEmpty());
+    object.SetFontLibraryFolder(u"", u"");
+    EXPECT_TRUE(Svg(u"Test Icons", u"home").IsEmpty());
+    EXPECT_TRUE(Svg(u"Material Icons", u"home").IsEmpty());
+    // Font Awesome's file is looked for in its own folder only.
+    object.SetFontLibraryFolder(Wide(library.string() + "/"), Wide(library.string() + "/"));
+    EXPECT_TRUE(Svg(u"Font Awesome", u"glass").IsEmpty());
+    EXPECT_FALSE(Svg(u"Test Icons", u"home").IsEmpty());
+}
+
+TEST_F(GlyphSvgTest, OutlinesMatchFreeTypesRendering) {
+    struct Font {
+        const char16_t* family;
+        std::string file;
+        const CIconTableRow* table;
+        int rows;
+        int step;
+        std::vector<const char16_t*> more; // named in the edge cases, or of unusual shape
+    };
+    Font fonts[] = {{u"Font Awesome",
+                     FontAwesomeFont(),
+                     FontAwesomeIconTable,
+                     FontAwesomeIconCount,
+                     29,
+                     {u"glass", u"font-awesome", u"circle-o-notch", u"ellipsis-h", u"minus"}},
+                    {u"Material Icons",
+                     MaterialIconsFont(),
+                     MaterialIconTable,
+                     MaterialIconCount,
+                     42,
+                     {u"home", u"error", u"spa", u"more horiz", u"remove"}}};
+    for (const auto& font : fonts) {
+        CFreeTypeReference reference(font.file);
+        ASSERT_TRUE(reference.Loaded()) << font.file;
+        std::vector<const CIconTableRow*> icons;
+        for (int row = 0; row < font.rows; row += font.step) {
+            icons.push_back(&font.table[row]);
+        }
+        icons.push_back(&font.table[font.rows - 1]);
+        for (const char16_t* name : font.more) {
+            auto* row = std::find_if(font.table, font.table + font.rows,
+                                     [&](const CIconTableRow& r) { return CString(r.name) == name; });
+            ASSERT_NE(row, font.table + font.rows) << CString(name).ToUtf8();
+            icons.push_back(row);
+        }
+        EXPECT_GE(icons.size(), 20u);
+        for (const CIconTableRow* icon : icons) {
+            CString data = Svg(font.family, icon->name);
+            ASSERT_FALSE(data.IsEmpty()) << CString(icon->name).ToUtf8();
+            double iou = IntersectionOverUnion(RasterisePathData(data), reference.Render(icon->codePoint));
+            EXPECT_GE(iou, 0.98) << CString(font.family).ToUtf8() << " " << CString(icon->name).ToUtf8();
+        }
+    }
+}
