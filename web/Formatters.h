@@ -11,3 +11,6 @@ CString FormatInt(int value);
 CString PointSizeToPixels(int points);
 COLORREF BlendColors(COLORREF first, COLORREF second, int weight);
 CString ExtractField(const CString& text, int index, char16_t separator);
+// C-style decimal conversion: leading blanks, an optional sign, digits up to the
+// first other character; no digits gives 0. Out-of-range values saturate, as strtol does.
+int ParseLeadingInt(const CString& text);
