@@ -1,3 +1,36 @@
-#include "KyvaneExtension.h"
+// Page-head lines: web fonts, the two published web files and the start-up script.
 
-CString CKyvaneExtension::GetHeaderHtml() { return CString(); }
+#include "KyvaneExtension.h"
+#include "web/FontService.h"
+
+namespace {
+// "sub/" for a web file's publish sub-folder, nothing when it goes beside the page.
+CString FolderPrefix(const CString& sub) {
+    return sub.IsEmpty() ? CString() : sub + u"/";
+}
+} // namespace
+
+CString CKyvaneExtension::GetHeaderHtml() {
+    const CString cssFolder = FolderPrefix(GetPublishSubFolder(u"x.css"));
+    const CString jsFolder = FolderPrefix(GetPublishSubFolder(u"x.js"));
+    const CString stylesheetOrigin(kFontStylesheetOrigin);
+    const CString fontFileOrigin(kFontFileOrigin);
+
+    CString head;
+    head += u"<link rel=\"preconnect\" href=\"" + stylesheetOrigin + u"\">\r\n";
+    head += u"<link rel=\"preconnect\" href=\"" + fontFileOrigin + u"\" crossorigin>\r\n";
+    head += u"<link rel=\"stylesheet\" href=\"" + stylesheetOrigin +
+            u"/css2?family=Poppins:wght@300;400;500;600;700&display=swap\">\r\n";
+    head += u"<link rel=\"stylesheet\" href=\"" + stylesheetOrigin +
+            u"/css2?family=Material+Symbols+Rounded:opsz,wght,FILL,GRAD@24,400,1,0\">\r\n";
+    head += u"<link rel=\"stylesheet\" href=\"" + cssFolder + u"lumifrost-player.css\">\r\n";
+    head +=
+        u"<script type=\"text/javascript\" src=\"" + jsFolder + u"lumifrost-player.min.js\"></script>\r\n";
+    head += u"<script type=\"text/javascript\">\r\n"
+            u"document.addEventListener('DOMContentLoaded', function(event)\r\n"
+            u"{\r\n"
+            u"   var $ID$ = new LumifrostPlayer('#$ID$');\r\n"
+            u"});\r\n"
+            u"</script>\r\n";
+    return head;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Writer of the generated stylesheet rules: selector lines, "{", declarations
+// indented by three spaces, "}", every line ending with CR LF.
+
+#include "CString.h"
+
+#include <initializer_list>
+
+class CCssWriter {
+public:
+    // Opens a rule; every selector but the last carries its own trailing comma.
+    void Rule(std::initializer_list<const char16_t*> selectors);
+    void Rule(const char16_t* selector) { Rule({selector}); }
+    void Rule(const char16_t* first, const char16_t* second) { Rule({first, second}); }
+    void Line(const CString& declaration);
+    // "name: <value>px;"
+    void Px(const char16_t* name, int value);
+    void End();
+    const CString& Text() const { return m_text; }
+
+private:
+    CString m_text;
+};
+
+// a + b held to the 32-bit range, so settings near the limits cannot overflow.
+int AddSaturated(int a, int b);
+// Width and height of the play button for a control size: 30 more, at least 36.
+int PlayButtonSize(int controlSize);
