@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -117,10 +118,13 @@ struct CRasterDC::Impl {
     QPainterPath outerClip;
     int dpi = 96;
 
-    bool fontValid = false;
-    LOGFONTW fontKey{};
-    QFont font;
-    std::optional<QFontMetrics> metrics;
+    // Fonts made so far, by their record; a DC switches between a few of them.
+    struct CFontEntry {
+        LOGFONTW key;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    std::deque<CFontEntry> fonts;
 
     int D(int v) const {
         if (dpi == 96) {
@@ -137,38 +141,46 @@ struct CRasterDC::Impl {
         painter->setPen(Qt::NoPen);
     }
 
-    const QFontMetrics& UseFont(const LOGFONTW& lf) {
-        if (!fontValid || std::memcmp(&lf, &fontKey, sizeof lf) != 0) {
-            fontKey = lf;
-            fontValid = true;
-            font = QFont();
-            const QString face = QString::fromUtf16(lf.lfFaceName);
-            if (!face.isEmpty()) {
-                font.setFamilies({face});
+    const CFontEntry& UseFont(const LOGFONTW& lf) {
+        for (const CFontEntry& e : fonts) {
+            if (std::memcmp(&lf, &e.key, sizeof lf) == 0) {
+                return e;
             }
-            int pixels = 0;
-            if (lf.lfHeight < 0) {
-                pixels = static_cast<int>(std::lround(Scaled(-lf.lfHeight)));
-            } else if (lf.lfHeight > 0) {
-                // A positive height is the cell (ascent + descent), not the em.
-                const int cell = static_cast<int>(std::lround(Scaled(lf.lfHeight)));
-                font.setPixelSize(std::max(cell, 1));
-                const QFontMetrics probe(font);
-                const int probeCell = probe.ascent() + probe.descent();
-                pixels =
-                    probeCell > 0 ? static_cast<int>(std::lround(double(cell) * cell / probeCell)) : cell;
-            } else {
-                pixels = static_cast<int>(std::lround(Scaled(12)));
-            }
-            font.setPixelSize(std::max(pixels, 1));
-            const int weight = lf.lfWeight == 0 ? 400 : std::clamp(static_cast<int>(lf.lfWeight), 1, 1000);
-            font.setWeight(static_cast<QFont::Weight>(weight));
-            font.setItalic(lf.lfItalic != 0);
-            font.setUnderline(lf.lfUnderline != 0);
-            font.setStrikeOut(lf.lfStrikeOut != 0);
-            metrics.emplace(font);
         }
-        return *metrics;
+        if (fonts.size() >= 16) {
+            fonts.pop_front();
+        }
+        const QFont font = MakeFont(lf);
+        fonts.push_back({lf, font, QFontMetrics(font)});
+        return fonts.back();
+    }
+
+    QFont MakeFont(const LOGFONTW& lf) const {
+        QFont font;
+        const QString face = QString::fromUtf16(lf.lfFaceName);
+        if (!face.isEmpty()) {
+            font.setFamilies({face});
+        }
+        int pixels = 0;
+        if (lf.lfHeight < 0) {
+            pixels = static_cast<int>(std::lround(Scaled(-lf.lfHeight)));
+        } else if (lf.lfHeight > 0) {
+            // A positive height is the cell (ascent + descent), not the em.
+            const int cell = static_cast<int>(std::lround(Scaled(lf.lfHeight)));
+            font.setPixelSize(std::max(cell, 1));
+            const QFontMetrics probe(font);
+            const int probeCell = probe.ascent() + probe.descent();
+            pixels = probeCell > 0 ? static_cast<int>(std::lround(double(cell) * cell / probeCell)) : cell;
+        } else {
+            pixels = static_cast<int>(std::lround(Scaled(12)));
+        }
+        font.setPixelSize(std::max(pixels, 1));
+        const int weight = lf.lfWeight == 0 ? 400 : std::clamp(static_cast<int>(lf.lfWeight), 1, 1000);
+        font.setWeight(static_cast<QFont::Weight>(weight));
+        font.setItalic(lf.lfItalic != 0);
+        font.setUnderline(lf.lfUnderline != 0);
+        font.setStrikeOut(lf.lfStrikeOut != 0);
+        return font;
     }
 
     void FillPath(const QPainterPath& path, COLORREF color) {
@@ -309,7 +321,8 @@ int CRasterDC::PaintText(std::u16string_view text, const RECT& rect, UINT format
     if (text.empty() || !QGuiApplication::instance()) {
         return 0; // fonts need the GUI application
     }
-    const QFontMetrics& fm = m.UseFont(State().font->logFont);
+    const Impl::CFontEntry& entry = m.UseFont(State().font->logFont);
+    const QFontMetrics& fm = entry.metrics;
     const int lineHeight = fm.ascent() + fm.descent();
     const int x1 = m.D(rect.left), y1 = m.D(rect.top), x2 = m.D(rect.right), y2 = m.D(rect.bottom);
     const int width = x2 - x1;
@@ -318,19 +331,19 @@ int CRasterDC::PaintText(std::u16string_view text, const RECT& rect, UINT format
         SplitLines(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())), single);
 
     QPainter& p = *m.painter;
-    const bool clip = !(format & DT_NOCLIP);
-    if (clip) {
-        p.save();
-        p.setClipRect(QRect(x1, y1, width, y2 - y1), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    }
-    p.setFont(m.font);
     int top = y1;
     if (single && (format & DT_VCENTER)) {
         top = y1 + (y2 - y1 - lineHeight) / 2;
     } else if (single && (format & DT_BOTTOM)) {
         top = y2 - lineHeight;
     }
-    const QColor textColor = ToQColor(State().textColor);
+    struct CPlaced {
+        CTextLine line;
+        int x, y, advance;
+    };
+    std::vector<CPlaced> placed;
+    QRect covered; // every pixel the text may touch
+    const bool opaque = State().bkMode == OPAQUE;
     int y = top;
     for (const QString& source : raw) {
         CTextLine line = TakePrefix(source, !(format & DT_NOPREFIX));
@@ -348,17 +361,33 @@ int CRasterDC::PaintText(std::u16string_view text, const RECT& rect, UINT format
         } else if (format & DT_RIGHT) {
             x = x2 - advance;
         }
-        if (State().bkMode == OPAQUE) {
-            p.fillRect(QRect(x, y, advance, lineHeight), ToQColor(State().bkColor));
+        covered |= fm.boundingRect(line.text).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 2);
+        if (opaque) {
+            covered |= QRect(x, y, advance, lineHeight);
+        }
+        placed.push_back({std::move(line), x, y, advance});
+        y += lineHeight;
+    }
+    // Clipping to the rectangle costs a clip intersection; skip it when nothing reaches outside.
+    const QRect box(x1, y1, width, y2 - y1);
+    const bool clip = !(format & DT_NOCLIP) && !box.contains(covered);
+    if (clip) {
+        p.save();
+        p.setClipRect(box, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    p.setFont(entry.font);
+    const QColor textColor = ToQColor(State().textColor);
+    for (const CPlaced& c : placed) {
+        if (opaque) {
+            p.fillRect(QRect(c.x, c.y, c.advance, lineHeight), ToQColor(State().bkColor));
         }
         p.setPen(textColor);
-        p.drawText(QPoint(x, y + fm.ascent()), line.text);
-        if (line.underline >= 0) {
-            const int ux = x + fm.horizontalAdvance(line.text.left(line.underline));
-            const int uw = fm.horizontalAdvance(line.text.mid(line.underline, 1));
-            p.fillRect(QRect(ux, y + fm.ascent() + 1, uw, 1), textColor);
+        p.drawText(QPoint(c.x, c.y + fm.ascent()), c.line.text);
+        if (c.line.underline >= 0) {
+            const int ux = c.x + fm.horizontalAdvance(c.line.text.left(c.line.underline));
+            const int uw = fm.horizontalAdvance(c.line.text.mid(c.line.underline, 1));
+            p.fillRect(QRect(ux, c.y + fm.ascent() + 1, uw, 1), textColor);
         }
-        y += lineHeight;
     }
     p.setPen(Qt::NoPen);
     if (clip) {

@@ -10,11 +10,12 @@
 
 #include "DeviceContext.h"
 
+#include <QImage>
+
 #include <memory>
 
 class QPaintDevice;
 class QPainter;
-class QImage;
 
 class LUMIFROST_API CRasterDC : public CDeviceContext {
 public:
