@@ -260,6 +260,12 @@ int CDeviceContext::GetDeviceCaps(int index) const {
     }
 }
 
+SIZE CDeviceContext::TextExtent(std::u16string_view text) {
+    const LONG h = m_state.font->logFont.lfHeight;
+    const LONG line = h == 0 ? 16 : (h < 0 ? -h : h);
+    return {static_cast<LONG>(text.size()) * line / 2, line};
+}
+
 int SaveDC(HDC dc) {
     return dc ? dc->Save() : 0;
 }

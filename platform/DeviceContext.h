@@ -124,6 +124,9 @@ public:
     BOOL Shape(CDcOp op, const RECT& box, int ellipseWidth, int ellipseHeight);
     int DrawText(std::u16string_view text, const RECT& rect, UINT format);
     virtual int GetDeviceCaps(int index) const;
+    // Width and line height of one line of text in the selected font, in logical
+    // units (GetTextExtentPoint32W). The base answers from the font's height alone.
+    virtual SIZE TextExtent(std::u16string_view text);
 
 protected:
     // Back-end hooks. Geometry is logical, as passed; the state in force is State().

@@ -235,6 +235,16 @@ int CRasterDC::GetDeviceCaps(int index) const {
     }
 }
 
+SIZE CRasterDC::TextExtent(std::u16string_view text) {
+    if (!QGuiApplication::instance()) {
+        return CDeviceContext::TextExtent(text);
+    }
+    const QFontMetrics& fm = m_impl->UseFont(State().font->logFont).metrics;
+    const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    auto logical = [this](int device) { return static_cast<LONG>(std::lround(device * 96.0 / m_impl->dpi)); };
+    return {logical(fm.horizontalAdvance(s)), logical(fm.ascent() + fm.descent())};
+}
+
 void CRasterDC::PaintFillRect(const RECT& rect, const CBrushData& brush) {
     const Impl& m = *m_impl;
     const int x1 = m.D(rect.left), y1 = m.D(rect.top), x2 = m.D(rect.right), y2 = m.D(rect.bottom);

@@ -31,6 +31,8 @@ public:
     // Device pixel of a logical coordinate (rounded half up).
     int ToDevice(int logical) const;
     int GetDeviceCaps(int index) const override;
+    // Measured with the same font the DC draws with.
+    SIZE TextExtent(std::u16string_view text) override;
 
 protected:
     void PaintFillRect(const RECT& rect, const CBrushData& brush) override;

@@ -281,6 +281,24 @@ TEST_F(RasterTextTest, OpaqueModeFillsTheBackground) {
     EXPECT_LT(height, 24);
 }
 
+TEST_F(RasterTextTest, TextExtentMatchesWhatIsDrawn) {
+    const RECT r{0, 0, 300, 40};
+    const CInk ink = InkIn(Text(u"Extent", r, DT_LEFT | DT_SINGLELINE), 0, 0, 300, 40);
+    image = CreateRasterImage(300, 40);
+    dc = std::make_unique<CRasterDC>(&image);
+    LOGFONTW lf{};
+    lf.lfHeight = -16;
+    const char16_t face[] = u"DejaVu Sans";
+    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc.get(), font);
+    const SIZE size = dc->TextExtent(u"Extent");
+    EXPECT_EQ(size.cy, height);
+    EXPECT_NEAR(size.cx, ink.right + 1, 2);
+    SelectObject(dc.get(), old);
+    DeleteObject(font);
+}
+
 TEST_F(RasterTextTest, MultiLineTextStacksLines) {
     const RECT r{0, 0, 300, 40};
     Text(u"one", r, DT_LEFT);
