@@ -1,10 +1,10 @@
-#include "web/Formatters.h"
 #include "KyvaneExtension.h"
-
+#include "web/Formatters.h"
 
 void CKyvaneExtension::StoreBreakpointData() {
     CString value;
-    value.Format(u"%d|%d|%d|%d|%d|%d", fontSize, padding, trackPaddingX, trackPaddingY, controlSize, coverSize);
+    value.Format(u"%d|%d|%d|%d|%d|%d", fontSize, padding, trackPaddingX, trackPaddingY, controlSize,
+                 coverSize);
     breakpointData.SetAt(FormatInt(breakpointIndex), value);
 }
 
