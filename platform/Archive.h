@@ -12,6 +12,7 @@
 #include "File.h"
 #include "Types.h"
 
+#include <type_traits>
 #include <vector>
 
 class LUMIFROST_API CArchive {
@@ -56,6 +57,10 @@ public:
     CArchive& operator<<(DWORD value);
     CArchive& operator<<(LONGLONG value);
     CArchive& operator<<(ULONGLONG value);
+    // Any other number (char, bool, short, long long, float, an enum) would silently change
+    // width on the way to one of the above; the caller names the stored width instead.
+    template <typename T>
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) CArchive& operator<<(T value) = delete;
 
     CArchive& operator>>(BYTE& value);
     CArchive& operator>>(WORD& value);
