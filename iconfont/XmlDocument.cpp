@@ -29,6 +29,9 @@ CString CXmlElement::GetDecodedValue() const {
     return DecodeEntities(value);
 }
 
+CXmlDocument::CXmlDocument() = default;
+CXmlDocument::~CXmlDocument() = default;
+
 void CXmlDocument::Clear() {
     root.RemoveAllChildren();
     root.name.Empty();

@@ -34,10 +34,11 @@ public:
 
 class LUMIFROST_API CXmlDocument {
 public:
-    CXmlDocument() = default;
+    // Out of line, so that a host can create a document through the module's symbols.
+    CXmlDocument();
     CXmlDocument(const CXmlDocument&) = delete;
     CXmlDocument& operator=(const CXmlDocument&) = delete;
-    virtual ~CXmlDocument() = default;
+    virtual ~CXmlDocument();
 
     // Empties the root: no children, empty name and value, no cursor.
     void Clear();
