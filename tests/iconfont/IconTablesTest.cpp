@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -118,4 +120,13 @@ TEST(IconTables, Lookups) {
     EXPECT_EQ(FindMaterialIconCode(u"play_arrow"), 0xE88A);
     EXPECT_EQ(FindMaterialIconCode(u"Play arrow"), 0xE88A);
     EXPECT_EQ(FindMaterialIconCode(u""), 0xE88A);
+}
+
+TEST(IconTables, GeneratedSourceIsUpToDate) {
+    const std::string source = LUMIFROST_SOURCE_DIR;
+    if (!std::filesystem::exists(source + "/node_modules/font-awesome/css/font-awesome.css")) {
+        GTEST_SKIP() << "node_modules is not linked into the source tree";
+    }
+    const std::string command = "python3 '" + source + "/scripts/gen-icon-tables.py' --check";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
