@@ -321,8 +321,12 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (!dc) {
         return FALSE;
     }
-    const int w = right > left ? right - left : left - right;
-    const int h = bottom > top ? bottom - top : top - bottom;
+    auto span = [](int a, int b) {
+        const long long d = static_cast<long long>(b) - a;
+        return static_cast<int>(std::min<long long>(d < 0 ? -d : d, 0x7FFFFFFF));
+    };
+    const int w = span(left, right);
+    const int h = span(top, bottom);
     return dc->Shape(CDcOp::Ellipse, {left, top, right, bottom}, w, h);
 }
 

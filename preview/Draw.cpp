@@ -39,6 +39,12 @@ void CKyvaneExtension::Draw(HDC hdc, const RECT* rect) {
     if (frame.top > frame.bottom) {
         std::swap(frame.top, frame.bottom);
     }
+    // The layout multiplies sizes by percentages in 32-bit integers; a frame
+    // beyond this range would overflow them, so it draws nothing.
+    constexpr LONG kLimit = 1 << 23;
+    if (frame.left < -kLimit || frame.top < -kLimit || frame.right > kLimit || frame.bottom > kLimit) {
+        return;
+    }
     const int W = frame.right - frame.left;
     const int H = frame.bottom - frame.top;
     if (W < 12 || H < 12) {

@@ -166,3 +166,18 @@ TEST_F(DrawRasterTest, PresetPicturesShowThePlayButtonInTheirAccent) {
         }
     }
 }
+
+TEST_F(DrawRasterTest, HugeFramePaintsTheVisiblePartOnly) {
+    for (int& v : object.visible) {
+        v = 0;
+    }
+    object.visible[0] = 1; // the blobs are the largest figures
+    QImage image = CreateRasterImage(100, 100);
+    const RECT rect{-(1 << 23), -(1 << 23), 1 << 23, 1 << 23};
+    {
+        CRasterDC dc(&image);
+        object.Draw(&dc, &rect);
+    }
+    EXPECT_NE(PixelAt(image, 50, 50), kTransparent);
+    EXPECT_NE(PixelAt(image, 0, 0), kTransparent);
+}

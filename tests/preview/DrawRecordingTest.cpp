@@ -172,6 +172,14 @@ TEST_F(DrawRecordingTest, TooSmallRectangleLeavesTheDeviceContextUntouched) {
     }
     Draw({0, 0, 12, 12});
     EXPECT_FALSE(last.empty());
+    // Frames too large for the layout's integer arithmetic draw nothing rather than overflow.
+    for (const RECT r : {RECT{-2000000000, -2000000000, 2000000000, 2000000000}, RECT{0, 0, 0x7FFFFFFF, 440},
+                         RECT{0x7FFFFFF0, 0, 0x7FFFFFFF, 440}}) {
+        Draw(r);
+        EXPECT_TRUE(last.empty()) << Box(r);
+    }
+    Draw({-(1 << 23), -(1 << 23), 1 << 23, 1 << 23});
+    EXPECT_FALSE(last.empty());
     CRecordingDC dc;
     object.Draw(&dc, nullptr);
     object.Draw(nullptr, nullptr);
