@@ -1,6 +1,17 @@
 #pragma once
-// The commands of `lumifrost`. Each command lives in its own source file and
-// registers itself with a static CCommandRegistration.
+// The commands of `lumifrost`. Each command lives in its own source file and registers
+// itself with a static CCommandRegistration:
+//
+//     namespace {
+//     int Run(const std::vector<std::string>& args) { ... return kExitOk; }
+//     const CCommandRegistration registration({"hello", "hello NAME", "Prints a greeting.\n", Run});
+//     }
+//
+// `run` gets the arguments after the command name, with the global options (--module PATH)
+// already taken out; `lumifrost NAME --help` is answered by the dispatcher from `help`.
+// A command may throw CUsageError (exit 2, the synopsis is printed) or CHostError (exit 1);
+// see HostError.h. Helpers for commands: CArguments (Arguments.h), the module and its objects
+// (ModuleLoader.h), project files (Project.h, PlayerProject.h), output (Output.h).
 
 #include <string>
 #include <vector>
@@ -17,7 +28,10 @@ struct CCommandRegistration {
     explicit CCommandRegistration(CCommand command);
 };
 
+// Every registered command, sorted by name.
 const std::vector<CCommand>& AllCommands();
+// Null when no command has that name.
+const CCommand* FindCommand(const std::string& name);
 
 // Exit statuses shared by every command.
 constexpr int kExitOk = 0;

@@ -1,0 +1,65 @@
+// lumifrost set PROJECT NAME=VALUE...
+#include "Arguments.h"
+#include "Command.h"
+#include "HostError.h"
+#include "HostOptions.h"
+#include "PlayerProject.h"
+#include "Settings.h"
+
+namespace {
+
+int Run(const std::vector<std::string>& list) {
+    CArguments args(list, {{"--breakpoint", true}});
+    if (args.Positional().size() < 2) {
+        throw CUsageError("missing arguments");
+    }
+    int breakpoint = 0;
+    bool hasBreakpoint = BreakpointOption(args, breakpoint);
+    for (size_t i = 1; i < args.Positional().size(); ++i) {
+        if (args.Positional()[i].find('=') == std::string::npos) {
+            throw CUsageError("expected NAME=VALUE, not \"" + args.Positional()[i] + "\"");
+        }
+    }
+
+    const std::string& path = args.Positional()[0];
+    CExtensionPtr object = OpenProject(path);
+    if (hasBreakpoint) {
+        object->LoadBreakpointData(breakpoint, 0);
+    }
+    // Every change is made on the loaded object; the file is written only when all succeeded.
+    for (size_t i = 1; i < args.Positional().size(); ++i) {
+        const std::string& assignment = args.Positional()[i];
+        if (assignment.rfind("track+=", 0) == 0) {
+            AppendTrack(*object, assignment.substr(7));
+            continue;
+        }
+        size_t equals = assignment.find('=');
+        SetSetting(*object, assignment.substr(0, equals), assignment.substr(equals + 1));
+    }
+    // As the property sheet on OK: the six sizes are filed under the current breakpoint.
+    PlayerModule().StoreBreakpointData(*object);
+    if (hasBreakpoint) {
+        // The record's own sizes stay those of the default breakpoint.
+        object->LoadBreakpointData(-1, 0);
+    }
+    SaveProject(path, *object);
+    return kExitOk;
+}
+
+const CCommandRegistration registration({
+    "set",
+    "set PROJECT NAME=VALUE... [--breakpoint N]",
+    "Changes settings of the project's player by their member names (see lumifrost get).\n"
+    "Colours are written #RRGGBB, numbers as decimal integers, texts as UTF-8.\n"
+    "  tracks=ENTRIES   replaces the track list (entries separated by newlines; empty for none)\n"
+    "  track+=ENTRY     appends one track entry url|title|artist|cover\n"
+    "  visible.N=0|1    hides or shows part N (0 to 15) of the player\n"
+    "The six sizes are then filed for the current breakpoint, as the property sheet does.\n"
+    "An unknown name or a malformed value is refused and the file is left unchanged.\n"
+    "Prints nothing.\n\n"
+    "  --breakpoint N   change the values of breakpoint N: LoadBreakpointData(N) first,\n"
+    "                   StoreBreakpointData after the change\n",
+    Run,
+});
+
+} // namespace

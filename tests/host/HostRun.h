@@ -1,0 +1,28 @@
+#pragma once
+// Runs the built `lumifrost` with arguments (no shell) and collects what it printed.
+
+#include <string>
+#include <vector>
+
+struct CRunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input = std::string());
+
+// A fresh folder, removed with the object.
+class CScratchFolder {
+public:
+    CScratchFolder();
+    ~CScratchFolder();
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
