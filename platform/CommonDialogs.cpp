@@ -58,8 +58,14 @@ CString CFileDialog::QtFilter(LPCWSTR filter) {
         }
         CString patterns = text.Mid(bar + 1, next - bar - 1);
         patterns.Replace(u';', u' ');
-        // The name usually lists the patterns already; Qt reads the last parentheses as the patterns.
-        CString entry = name + u" (" + patterns + u")";
+        // Qt reads the patterns from the name's parentheses, so the name's own list gives way to them.
+        CString label = name;
+        const int open = label.ReverseFind(u'(');
+        if (open > 0 && label[label.GetLength() - 1] == u')') {
+            label = label.Left(open);
+            label.TrimRight();
+        }
+        CString entry = label + u" (" + patterns + u")";
         if (!result.IsEmpty()) {
             result += u";;";
         }

@@ -89,7 +89,8 @@ HWND CreateControl(LPCWSTR className, LPCWSTR text, DWORD style, DWORD exStyle, 
         w = e;
     } else if (SameClass(className, WC_STATIC)) {
         auto* l = new QLabel(Q(text), parentWidget);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // SS_CENTERIMAGE centres a single line vertically.
+        l->setAlignment(Qt::AlignLeft | ((style & 0x0200) ? Qt::AlignVCenter : Qt::AlignTop));
         w = l;
     } else if (SameClass(className, WC_COMBOBOX)) {
         auto* c = new QComboBox(parentWidget);
