@@ -86,13 +86,15 @@ CWatchdog::~CWatchdog() {
     delete m_state;
 }
 
-void WhenModal(const char* className, std::function<void(QWidget*)> action, int timeoutMs) {
+void WhenModal(const char* className, std::function<void(QWidget*)> action, int timeoutMs,
+               const QString& title) {
     auto* timer = new QTimer();
     auto started = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, className, action, started, timeoutMs] {
+    QObject::connect(timer, &QTimer::timeout, [timer, className, action, started, timeoutMs, title] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->inherits(className)) {
+        if (modal && modal->isVisible() && modal->inherits(className) &&
+            (title.isEmpty() || modal->windowTitle() == title)) {
             timer->stop();
             timer->deleteLater();
             action(modal);

@@ -44,7 +44,9 @@ private:
 };
 
 // Runs action on the first visible modal widget of that class (polled), then stops.
-void WhenModal(const char* className, std::function<void(QWidget*)> action, int timeoutMs = 10000);
+// title: when not empty, the window title must be it too.
+void WhenModal(const char* className, std::function<void(QWidget*)> action, int timeoutMs = 10000,
+               const QString& title = QString());
 void ProcessEvents(int ms = 0);
 // Where screenshots go (not part of the source tree).
 std::string ScreenshotPath(const std::string& name);
