@@ -1,5 +1,23 @@
 #include "GdiObject.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<long> g_alive{0};
+} // namespace
+
+CGdiObjectData::CGdiObjectData() {
+    ++g_alive;
+}
+
+CGdiObjectData::~CGdiObjectData() {
+    --g_alive;
+}
+
+long GdiObjectsAlive() {
+    return g_alive.load();
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
     if (!object || object->selections > 0) {
         return FALSE;

@@ -4,7 +4,11 @@
 #include "Types.h"
 
 struct LUMIFROST_API CGdiObjectData {
-    virtual ~CGdiObjectData() = default;
+    CGdiObjectData();
+    // A copy is a new object: not stock, selected nowhere.
+    CGdiObjectData(const CGdiObjectData&) : CGdiObjectData() {}
+    CGdiObjectData& operator=(const CGdiObjectData&) { return *this; }
+    virtual ~CGdiObjectData();
     // Fills the object's description record (BITMAP, LOGPEN, ...) as GetObjectW does;
     // returns the bytes written, or 0 when the buffer is too small.
     virtual int Describe(int size, void* out) const {
@@ -21,5 +25,8 @@ struct LUMIFROST_API CGdiObjectData {
 // Frees the object behind the handle. Null, or an object still selected
 // into a device context, gives FALSE; a stock object gives TRUE and stays.
 LUMIFROST_API BOOL DeleteObject(HGDIOBJ object);
+
+// GDI objects alive in the process, stock objects included: lets tests find leaks.
+LUMIFROST_API long GdiObjectsAlive();
 
 LUMIFROST_API int GetObjectW(HGDIOBJ object, int size, void* out);
