@@ -216,6 +216,18 @@ TEST(RecordingDCTest, ObjectsAreBuiltFromTheirArguments) {
     }
 }
 
+TEST(RecordingDCTest, DeleteObjectFreesWhatWasCreated) {
+    GetStockObject(NULL_BRUSH);
+    const long before = GdiObjectsAlive();
+    HBRUSH brush = CreateSolidBrush(1);
+    HRGN region = CreateRectRgn(0, 0, 1, 1);
+    EXPECT_EQ(GdiObjectsAlive(), before + 2);
+    DeleteObject(brush);
+    DeleteObject(region);
+    DeleteObject(GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(GdiObjectsAlive(), before);
+}
+
 TEST(RecordingDCTest, NullDeviceContextIsRefused) {
     RECT r{0, 0, 1, 1};
     EXPECT_EQ(SaveDC(nullptr), 0);

@@ -359,6 +359,20 @@ TEST_F(DrawRecordingTest, LeavesTheDeviceContextAsItFoundIt) {
     }
 }
 
+TEST_F(DrawRecordingTest, FreesEveryObjectItMakes) {
+    CRecordingDC dc;
+    const RECT rect{0, 0, 640, 440};
+    object.Draw(&dc, &rect); // stock objects come into being on first use
+    const long before = GdiObjectsAlive();
+    object.Draw(&dc, &rect);
+    EXPECT_EQ(GdiObjectsAlive(), before);
+    EXPECT_EQ(dc.State().pen, GetStockObject(BLACK_PEN));
+    EXPECT_EQ(dc.State().brush, GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(dc.State().font, GetStockObject(SYSTEM_FONT));
+    EXPECT_FALSE(dc.State().clipped);
+    EXPECT_EQ(dc.SaveLevel(), 0);
+}
+
 TEST_F(DrawRecordingTest, FrameOffsetMovesEverything) {
     const std::vector<std::string> atOrigin = Draw({0, 0, 640, 440});
     Draw({100, 50, 740, 490});
