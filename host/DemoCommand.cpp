@@ -1,0 +1,80 @@
+// lumifrost demo [OUTDIR]: a project of five synthesised tracks, published as a page.
+#include "Arguments.h"
+#include "Command.h"
+#include "DemoMedia.h"
+#include "HostError.h"
+#include "Output.h"
+#include "PlayerProject.h"
+#include "Publish.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slug(const char* title) {
+    std::string slug;
+    for (const char* c = title; *c; ++c) {
+        slug += (*c == ' ') ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    return slug;
+}
+
+int Run(const std::vector<std::string>& list) {
+    CArguments args(list, {{"--local-fonts", false}, {"--remote-fonts", false}});
+    args.RequirePositional(0, 1);
+    const std::string outDir = args.Positional().empty() ? "demo-site" : args.Positional()[0];
+    std::error_code error;
+    const fs::path site = fs::absolute(outDir, error);
+    const fs::path source = site / "project";
+    fs::create_directories(source, error);
+    if (!fs::is_directory(source)) {
+        throw CHostError(source.string() + ": cannot create the folder" +
+                         (error ? ": " + error.message() : std::string()));
+    }
+
+    CExtensionPtr object = PlayerModule().CreateObject();
+    object->tracks.RemoveAll();
+    for (size_t i = 0; i < kDemoTracks.size(); ++i) {
+        const CDemoTrack& track = kDemoTracks[i];
+        const std::string slug = Slug(track.title);
+        const fs::path audio = source / (slug + ".wav");
+        const fs::path cover = source / (slug + ".png");
+        std::vector<unsigned char> wav = SynthesizeTrack(track);
+        WriteFileAtomically(audio.string(), std::vector<BYTE>(wav.begin(), wav.end()));
+        if (!WriteCoverPicture(track, static_cast<int>(i), cover.string())) {
+            throw CHostError(cover.string() + ": cannot write the cover picture");
+        }
+        object->tracks.Add(CString::FromUtf8(audio.string() + "|" + track.title + "|" + track.artist + "|" +
+                                             cover.string()));
+    }
+    RECT bounds{0, 0, 960, 620};
+    object->Move(&bounds);
+    object->SetID(1);
+    const std::string projectPath = (source / "demo.lfp").string();
+    SaveProject(projectPath, *object);
+
+    CStringArray rules;
+    rules.Add(u"wav|media");
+    rules.Add(u"png|media");
+    object->SetPublishFolders(rules);
+    CPublishOptions options;
+    options.localFonts = args.Has("--local-fonts") && !args.Has("--remote-fonts");
+    WriteOut(PublishPage(*object, site.string(), options) + "\n");
+    return kExitOk;
+}
+
+const CCommandRegistration registration({
+    "demo",
+    "demo [OUTDIR] [--local-fonts]",
+    "Makes a demo: five tracks of music synthesised on the spot (WAV) with a generated\n"
+    "cover picture each, kept with the project file in OUTDIR/project/ (demo.lfp), and\n"
+    "publishes the player to OUTDIR (default ./demo-site) with the media in\n"
+    "OUTDIR/media/. Prints the page's path: open it in a browser, no server needed.\n"
+    "Republish after changes with: lumifrost publish OUTDIR/project/demo.lfp OUTDIR\n\n"
+    "  --local-fonts   serve the fonts from OUTDIR/fonts/ (see lumifrost publish)\n",
+    Run,
+});
+
+} // namespace
