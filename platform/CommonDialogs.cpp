@@ -9,10 +9,7 @@ namespace {
 QWidget* Owner(CWnd* parent) {
     QWidget* w = parent ? parent->Widget() : nullptr;
     if (!w) {
-        w = QApplication::activeModalWidget();
-    }
-    if (!w) {
-        w = QApplication::activeWindow();
+        w = DefaultDialogOwner();
     }
     return w;
 }

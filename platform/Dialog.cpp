@@ -204,10 +204,7 @@ BOOL CDialog::CreateControls() {
 INT_PTR CDialog::DoModal() {
     QWidget* owner = m_pParentWnd ? m_pParentWnd->Widget() : nullptr;
     if (!owner) {
-        owner = QApplication::activeModalWidget();
-    }
-    if (!owner) {
-        owner = QApplication::activeWindow();
+        owner = DefaultDialogOwner();
     }
     auto* dialog = new CQtDialog(owner);
     m_font = DialogFont(*m_template);

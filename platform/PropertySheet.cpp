@@ -149,10 +149,7 @@ BOOL CPropertySheet::SetActivePage(int index) {
 INT_PTR CPropertySheet::DoModal() {
     QWidget* owner = m_parent ? m_parent->Widget() : nullptr;
     if (!owner) {
-        owner = QApplication::activeModalWidget();
-    }
-    if (!owner) {
-        owner = QApplication::activeWindow();
+        owner = DefaultDialogOwner();
     }
     auto* dialog = new CQtDialog(owner);
     m_impl->dialog = dialog;

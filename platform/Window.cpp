@@ -539,11 +539,24 @@ void AfxSetMainWnd(CWnd* window) {
     g_mainWnd = window;
 }
 
-int AfxMessageBox(LPCWSTR text, UINT, UINT) {
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent) {
-        parent = QApplication::activeWindow();
+QWidget* DefaultDialogOwner() {
+    const auto usable = [](QWidget* w) {
+        if (!w || !w->isVisible()) {
+            return false;
+        }
+        CWindowData* d = CWindowData::Of(w, false);
+        return !(d && d->destroyed);
+    };
+    QWidget* modal = QApplication::activeModalWidget();
+    if (usable(modal)) {
+        return modal;
     }
+    QWidget* active = QApplication::activeWindow();
+    return usable(active) ? active : nullptr;
+}
+
+int AfxMessageBox(LPCWSTR text, UINT, UINT) {
+    QWidget* parent = DefaultDialogOwner();
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
                     QString::fromUtf16(text ? text : u""), QMessageBox::Ok, parent);
     box.exec();

@@ -180,6 +180,10 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// The owner a dialog gets when none is named: the visible modal window, else the
+// visible active window that is not being destroyed; null when there is none.
+LUMIFROST_API QWidget* DefaultDialogOwner();
+
 // The application's main window: the host's window given to the module, or the
 // first top-level window made.
 LUMIFROST_API CWnd* AfxGetMainWnd();
