@@ -444,11 +444,12 @@ TEST_F(PropertySheetTest, TrackDialogBrowseKeepsTypedTextAndCancelChangesNothing
             EXPECT_EQ(BoxText(t, 5024), QStringLiteral("Typed title"));
             WhenModal("QFileDialog", [&](QWidget* f) {
                 auto* dialog = static_cast<QFileDialog*>(f);
-                // Typed into the file name box and confirmed with Enter, as a user does.
+                // The name in the file name box, confirmed with Enter.
                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
+                // Set rather than typed: typing would race the dialog's completer popup for Enter.
                 name->setFocus();
-                QTest::keyClicks(name, QString::fromStdString(file.string()));
+                name->setText(QString::fromStdString(file.string()));
                 QTest::keyClick(name, Qt::Key_Return);
                 if (dialog->isVisible()) {
                     ADD_FAILURE() << "the file dialog did not take the name";
