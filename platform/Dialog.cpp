@@ -246,7 +246,6 @@ BOOL CDialog::CreateChild(QWidget* host) {
     m_font = DialogFont(*m_template);
     m_baseUnits = DialogBaseUnits(m_font);
     auto* page = new CQtWindow(host, Qt::Widget);
-    page->setAutoFillBackground(true);
     page->setFont(QtFontFromLogFont(m_font));
     const SIZE size = TemplateSize();
     page->setGeometry(0, 0, size.cx, size.cy);

@@ -203,8 +203,9 @@ bool CWindowData::eventFilter(QObject* watched, QEvent* event) {
 
 void CQtWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!PaintThroughWindow(this, painter)) {
-        painter.fillRect(rect(), palette().color(QPalette::Base));
+    // Unpainted child windows (dialog pages) let their parent's background show through.
+    if (!PaintThroughWindow(this, painter) && isWindow()) {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
     }
 }
 
