@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -333,7 +334,13 @@ int CXmlDocument::ParseJson(LPCWSTR text) {
 }
 
 int CXmlDocument::LoadJsonFile(LPCWSTR path) try {
-    std::FILE* file = std::fopen(FileSystemPath(path).c_str(), "rb");
+    const std::string name = FileSystemPath(path);
+    // Only regular files: a pipe or a device named like a map would block or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error)) {
+        return JsonInvalid;
+    }
+    std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file) {
         return JsonInvalid;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -243,5 +244,9 @@ TEST(JsonReader, LoadJsonFileFailureKeepsTheEarlierTree) {
     ASSERT_EQ(document.LoadJsonFile(folder.Wide(u"\\") + u"sub\\map.json"), 0);
     EXPECT_EQ(document.LoadJsonFile(folder.Wide() + u"missing.json"), -2);
     EXPECT_EQ(document.LoadJsonFile(folder.Wide() + u"sub"), -2); // a folder cannot be read
+    // A pipe named like a map is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo((folder.Path() / "pipe.json").c_str(), 0600), 0);
+    EXPECT_EQ(document.LoadJsonFile(folder.Wide() + u"pipe.json"), -2);
+    EXPECT_EQ(document.LoadJsonFile(u"/dev/zero"), -2);
     EXPECT_EQ(Shape(document.root), u"JSON{k=v}");
 }
