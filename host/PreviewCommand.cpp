@@ -26,6 +26,18 @@ constexpr int kMinDpi = 48;
 constexpr int kMaxDpi = 480;
 constexpr long long kMaxPixels = 16384; // per side of the picture
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// Qt's advice about the session's runtime folder has nothing to do with painting a picture.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QStringLiteral("QStandardPaths: "))) {
+        return;
+    }
+    if (g_qtMessages) {
+        g_qtMessages(type, context, message);
+    }
+}
+
 // Fonts need a GUI application; with no display it runs on Qt's offscreen platform.
 void EnsureGuiApplication() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -37,6 +49,7 @@ void EnsureGuiApplication() {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    g_qtMessages = qInstallMessageHandler(QuietQtMessages);
     static int argc = 1;
     static char name[] = "lumifrost";
     static char* argv[] = {name, nullptr};
