@@ -11,6 +11,9 @@
 
 namespace fs = std::filesystem;
 
+// PreviewCommand.cpp
+void WritePreviewPicture(CKyvaneExtension& object, const RECT& rect, int dpi, const std::string& path);
+
 namespace {
 
 std::string Slug(const char* title) {
@@ -61,6 +64,7 @@ int Run(const std::vector<std::string>& list) {
     object->SetPublishFolders(rules);
     CPublishOptions options;
     options.localFonts = args.Has("--local-fonts") && !args.Has("--remote-fonts");
+    WritePreviewPicture(*object, bounds, 96, (site / "preview.png").string()); // the designer's picture
     WriteOut(PublishPage(*object, site.string(), options) + "\n");
     return kExitOk;
 }
@@ -71,7 +75,8 @@ const CCommandRegistration registration({
     "Makes a demo: five tracks of music synthesised on the spot (WAV) with a generated\n"
     "cover picture each, kept with the project file in OUTDIR/project/ (demo.lfp), and\n"
     "publishes the player to OUTDIR (default ./demo-site) with the media in\n"
-    "OUTDIR/media/. Prints the page's path: open it in a browser, no server needed.\n"
+    "OUTDIR/media/, and the designer's picture of the player as OUTDIR/preview.png.\n"
+    "Prints the page's path: open it in a browser, no server needed.\n"
     "Republish after changes with: lumifrost publish OUTDIR/project/demo.lfp OUTDIR\n\n"
     "  --local-fonts   serve the fonts from OUTDIR/fonts/ (see lumifrost publish)\n",
     Run,

@@ -1,7 +1,9 @@
 // `lumifrost preview`: pictures of a project's player written as PNG.
 
 #include "../platform/GuiTestSupport.h"
+#include "DeviceContextRecording.h"
 #include "HostRun.h"
+#include "KyvaneExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +107,31 @@ TEST_F(PreviewCommand, RefusesBadArgumentsAndReportsFailures) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(DemoPreview, DemoWritesThePictureBesideThePage) {
+    EnsureGuiApplication();
+    CScratchFolder folder;
+    const std::string site = folder / "site";
+    const CRunResult r = RunLumifrost({"demo", site});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const QImage image(QString::fromStdString(site + "/preview.png"));
+    ASSERT_EQ(image.width(), 960);
+    ASSERT_EQ(image.height(), 620);
+    // The play button of a default object in the demo's frame.
+    CKyvaneExtension object;
+    CRecordingDC dc;
+    const RECT frame{0, 0, 960, 620};
+    object.Draw(&dc, &frame);
+    int buttons = 0;
+    for (const CDcCall& c : dc.Calls(CDcOp::Ellipse)) {
+        if (c.brush.color == object.accentPrimaryColor) {
+            ++buttons;
+            EXPECT_EQ(PixelAt(image, c.rect.left + 5, (c.rect.top + c.rect.bottom) / 2),
+                      object.accentPrimaryColor);
+        }
+    }
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(PixelAt(image, 0, 0), kTransparent);
 }
