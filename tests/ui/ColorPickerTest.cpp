@@ -390,6 +390,21 @@ TEST_F(ColorPickerTest, DisabledPickerShowsAButtonFaceSwatchAndAnInactiveArrow) 
     EXPECT_EQ(byDefault.pixel(10, 10) & 0xFFFFFF, rgb(GetSysColor(COLOR_BTNFACE)) & 0xFFFFFF);
 }
 
+TEST_F(ColorPickerTest, LosingFocusOnlyReleasesTheCaptureWhichTheNextMouseMessageTakesBack) {
+    Make(RGB(0, 0, 0));
+    CColorPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(GetCapture(), popup->m_hWnd);
+    popup->SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(FindPopup(), popup) << "the popup stays open";
+    EXPECT_EQ(parent->messages.size(), 1u);
+    QTest::mouseMove(popup->Widget(), Center(popup->CellRect(3)));
+    ProcessEvents();
+    EXPECT_EQ(GetCapture(), popup->m_hWnd);
+    EXPECT_EQ(popup->CurrentItem(), 3);
+}
+
 TEST_F(ColorPickerTest, TooltipNamesTheCellUnderTheMouse) {
     Make(RGB(0, 0, 0));
     CColorPopup* popup = Open();
