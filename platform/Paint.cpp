@@ -86,7 +86,7 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
     }
     if (state & DFCS_SCROLLDOWN) {
         // A solid triangle pointing down, its width about half the button's.
-        const int size = std::max(2, (std::min(w, h) - 4) / 4);
+        const int size = std::max(2, (std::min(w, h) + 1) / 4);
         const int shift = (state & DFCS_PUSHED) ? 1 : 0;
         const int cx = r.left + w / 2 + shift;
         const int top = r.top + (h - size) / 2 + shift;
