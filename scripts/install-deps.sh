@@ -15,6 +15,7 @@ DEBIAN_PACKAGES=(
   python3 python3-fonttools python3-brotli
   rapidjson-dev nlohmann-json3-dev
   xdg-utils
+  poppler-utils
 )
 
 # Node.js may come from another source with npm bundled; Debian's npm conflicts with it.
