@@ -111,14 +111,36 @@ QTextTable* InsertContents(QTextDocument& doc, const QVector<CManualHeading>& en
     return table;
 }
 
-// Block handles taken before the insertion may have moved, so the entries are found afresh.
-void FillContents(QTextDocument& doc, QTextTable* table, qreal bodyHeight) {
-    const QVector<CManualHeading> entries = ContentsEntries(ManualHeadings(doc));
-    for (int row = 0; row < entries.size() && row < table->rows(); ++row) {
-        table->cellAt(row, 1).firstCursorPosition().insertText(
-            QString::number(PageOf(doc, entries[row].block, bodyHeight) + 1),
-            EntryFormat(entries[row].level));
+// The page of every contents entry in a laid-out document.
+QVector<int> EntryPages(const QTextDocument& doc, qreal bodyHeight) {
+    QVector<int> pages;
+    for (const CManualHeading& h : ContentsEntries(ManualHeadings(doc))) {
+        pages.push_back(PageOf(doc, h.block, bodyHeight) + 1);
     }
+    return pages;
+}
+
+void SetContentsPages(QTextTable* table, const QVector<CManualHeading>& entries, const QVector<int>& pages) {
+    for (int row = 0; row < entries.size() && row < pages.size() && row < table->rows(); ++row) {
+        const QTextTableCell cell = table->cellAt(row, 1);
+        QTextCursor c = cell.firstCursorPosition();
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        c.insertText(QString::number(pages[row]), EntryFormat(entries[row].level));
+    }
+}
+
+// The first heading of a laid-out document that stands alone at the foot of a page, as
+// a block number, or -1.
+int LoneHeading(const QTextDocument& doc, qreal bodyHeight) {
+    for (const CManualHeading& h : ManualHeadings(doc)) {
+        const QTextBlock next = h.block.next();
+        if (next.isValid() &&
+            !(h.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+            PageOf(doc, next, bodyHeight) > PageOf(doc, h.block, bodyHeight)) {
+            return h.block.blockNumber();
+        }
+    }
+    return -1;
 }
 
 void LayOut(QTextDocument& doc, QPdfWriter& writer, const PageGeometry& g) {
@@ -126,31 +148,6 @@ void LayOut(QTextDocument& doc, QPdfWriter& writer, const PageGeometry& g) {
     doc.setPageSize(QSizeF(g.width, g.bodyHeight));
     // The layout catches up lazily; page numbers need all of it.
     doc.pageCount();
-}
-
-// A heading left alone at the foot of a page moves to the next one, with what it heads.
-void KeepHeadingsWithText(QTextDocument& doc, const PageGeometry& g) {
-    for (int pass = 0; pass < 8; ++pass) {
-        bool moved = false;
-        for (const CManualHeading& h : ManualHeadings(doc)) {
-            const QTextBlock next = h.block.next();
-            if (!next.isValid() || h.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
-                continue;
-            }
-            if (PageOf(doc, next, g.bodyHeight) > PageOf(doc, h.block, g.bodyHeight)) {
-                QTextBlockFormat bf = h.block.blockFormat();
-                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(h.block).setBlockFormat(bf);
-                moved = true;
-                break;
-            }
-        }
-        if (!moved) {
-            return;
-        }
-        doc.markContentsDirty(0, doc.characterCount());
-        doc.pageCount();
-    }
 }
 
 QString FirstUnlaidBlock(const QTextDocument& doc) {
@@ -201,18 +198,37 @@ CManualPdfResult WriteManualPdf(QTextDocument& doc, const QString& path, const Q
     g.footerHeight = MmToDevice(9);
     g.bodyHeight = writer.height() - g.headerHeight - g.footerHeight;
 
-    // The contents go in before anything is laid out: inserting a table into a laid-out
-    // document leaves later blocks without lines in Qt's incremental layout.
-    QTextTable* contents = InsertContents(doc, ContentsEntries(ManualHeadings(doc)));
-    LayOut(doc, writer, g);
-    KeepHeadingsWithText(doc, g);
-    if (contents != nullptr) {
-        FillContents(doc, contents, g.bodyHeight);
+    // Each pass prints a fresh copy, laid out in one go: Qt's incremental layout leaves
+    // blocks without lines after a table changes in a laid-out document. The source is
+    // corrected (contents page numbers, headings moved off the foot of a page) until the
+    // copy agrees with it.
+    const QVector<CManualHeading> entries = ContentsEntries(ManualHeadings(doc));
+    QTextTable* contents = InsertContents(doc, entries);
+    QVector<int> listedPages;
+    std::unique_ptr<QTextDocument> printed;
+    for (int pass = 0;; ++pass) {
+        printed.reset(doc.clone());
+        LayOut(*printed, writer, g);
+        const int lone = LoneHeading(*printed, g.bodyHeight);
+        const QVector<int> pages = EntryPages(*printed, g.bodyHeight);
+        if (lone < 0 && (contents == nullptr || pages == listedPages)) {
+            break;
+        }
+        if (pass == 12) {
+            result.error = QStringLiteral("the page layout does not settle");
+            return result;
+        }
+        if (lone >= 0) {
+            const QTextBlock block = doc.findBlockByNumber(lone);
+            QTextBlockFormat bf = block.blockFormat();
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(bf);
+        }
+        if (contents != nullptr) {
+            SetContentsPages(contents, ContentsEntries(ManualHeadings(doc)), pages);
+            listedPages = pages;
+        }
     }
-    // Print a fresh copy, laid out in one go, so that filling in the page numbers cannot
-    // leave anything half laid out.
-    std::unique_ptr<QTextDocument> printed(doc.clone());
-    LayOut(*printed, writer, g);
     if (const QString lost = FirstUnlaidBlock(*printed); !lost.isEmpty()) {
         result.error = QStringLiteral("the layout lost the text \"%1\"").arg(lost);
         return result;
