@@ -91,8 +91,8 @@ int PageCount() {
 // the crop box (in points) covers the text area between them.
 std::vector<std::string> BodyLines(int page) {
     const std::string n = std::to_string(page);
-    return Lines(WithoutLigatures(RunCommand("pdftotext -layout -x 0 -y 63 -W 595 -H 722 -f " + n + " -l " + n +
-                                      " '" + kPdf.string() + "' - 2>/dev/null")));
+    return Lines(WithoutLigatures(RunCommand("pdftotext -layout -x 0 -y 63 -W 595 -H 722 -f " + n + " -l " +
+                                             n + " '" + kPdf.string() + "' - 2>/dev/null")));
 }
 
 struct Heading {
@@ -239,6 +239,19 @@ TEST(ManualPdf, EveryHeadingStandsOnItsOwnLineInReadingOrder) {
         EXPECT_TRUE(found) << "heading \"" << h.text << "\" is missing or out of order";
         if (!found) {
             return;
+        }
+    }
+}
+
+TEST(ManualPdf, NoHeadingIsLeftAtTheFootOfAPage) {
+    const std::vector<Heading> headings = MarkdownHeadings();
+    for (size_t p = 0; p < Printed().pages.size(); ++p) {
+        const std::vector<std::string>& lines = Printed().pages[p];
+        if (lines.empty() || IsContentsPage(static_cast<int>(p) + 1)) {
+            continue;
+        }
+        for (const Heading& h : headings) {
+            EXPECT_NE(lines.back(), h.text) << "page " << p + 1 << " ends with a heading";
         }
     }
 }
