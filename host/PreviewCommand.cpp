@@ -8,7 +8,7 @@
 #include "HostError.h"
 #include "PlayerProject.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -38,7 +38,8 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QS
     }
 }
 
-// Fonts need a GUI application; with no display it runs on Qt's offscreen platform.
+// Fonts need a GUI application; a widget one, so that dialogs could share it. With no
+// display it runs on Qt's offscreen platform.
 void EnsureGuiApplication() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         return;
@@ -53,7 +54,7 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "lumifrost";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // lives as long as the process
+    new QApplication(argc, argv); // lives as long as the process
 }
 
 RECT ParseRect(const std::string& text) {

@@ -4,19 +4,19 @@
 
 #include "Types.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
 
-// Fonts need a QGuiApplication; made once per test program, kept to the end.
+// Fonts need a GUI application; a widget one also serves widget tests in the same
+// program. Made once per test program, kept to the end.
 inline void EnsureGuiApplication() {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "tests";
         static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
+        new QApplication(argc, argv);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -328,4 +329,38 @@ TEST_F(RasterDCTest, PainterDCKeepsThePaintersClipAndState) {
     const CInk ink = InkIn(image, 0, 0, 40, 40);
     EXPECT_EQ(ink.left, 10);
     EXPECT_EQ(ink.right, 19); // both clips apply
+}
+
+namespace {
+// A widget that paints through a DC over its paint event's painter.
+class CDcWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        CRasterDC dc(painter);
+        HBRUSH face = CreateSolidBrush(0x00FF00);
+        const RECT all{0, 0, width(), height()};
+        FillRect(&dc, &all, face);
+        DeleteObject(face);
+        HPEN pen = CreatePen(PS_INSIDEFRAME, 2, 0x0000FF);
+        HGDIOBJ oldPen = SelectObject(&dc, pen);
+        HGDIOBJ oldBrush = SelectObject(&dc, GetStockObject(NULL_BRUSH));
+        Rectangle(&dc, 0, 0, width(), height());
+        SelectObject(&dc, oldPen);
+        SelectObject(&dc, oldBrush);
+        DeleteObject(pen);
+    }
+};
+} // namespace
+
+TEST_F(RasterDCTest, PaintsAWidgetFromItsPaintEvent) {
+    CDcWidget widget;
+    widget.resize(30, 20);
+    const QImage image = widget.grab().toImage();
+    ASSERT_EQ(image.width(), 30);
+    EXPECT_EQ(PixelAt(image, 15, 10), 0x00FF00u);
+    EXPECT_EQ(PixelAt(image, 0, 0), 0x0000FFu);
+    EXPECT_EQ(PixelAt(image, 1, 10), 0x0000FFu);
+    EXPECT_EQ(PixelAt(image, 2, 10), 0x00FF00u);
+    EXPECT_EQ(PixelAt(image, 29, 19), 0x0000FFu);
 }
