@@ -208,6 +208,8 @@ CManualPdfResult WriteManualPdf(QTextDocument& doc, const QString& path, const Q
     std::unique_ptr<QTextDocument> printed;
     for (int pass = 0;; ++pass) {
         printed.reset(doc.clone());
+        // The copy loads its pictures afresh, from the same place.
+        printed->setBaseUrl(doc.baseUrl());
         LayOut(*printed, writer, g);
         const int lone = LoneHeading(*printed, g.bodyHeight);
         const QVector<int> pages = EntryPages(*printed, g.bodyHeight);

@@ -3,10 +3,12 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -181,6 +183,41 @@ void StyleManual(QTextDocument& doc) {
         }
     }
     StyleTables(doc.rootFrame());
+}
+
+QStringList StyleImages(QTextDocument& doc) {
+    QStringList missing;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat()) {
+                continue;
+            }
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const QImage picture =
+                doc.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+            if (picture.isNull()) {
+                missing.push_back(image.name());
+                continue;
+            }
+            const qreal width = std::min<qreal>(picture.width(), kImageWidth);
+            image.setWidth(width);
+            image.setHeight(width * picture.height() / picture.width());
+            QTextCursor c(&doc);
+            c.setPosition(fragment.position());
+            c.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(image);
+        }
+        // A picture stands centred in a paragraph of its own.
+        if (block.text().trimmed() == QString(QChar::ObjectReplacementCharacter)) {
+            QTextBlockFormat bf = block.blockFormat();
+            bf.setAlignment(Qt::AlignHCenter);
+            bf.setTopMargin(6.0);
+            bf.setBottomMargin(8.0);
+            QTextCursor(block).setBlockFormat(bf);
+        }
+    }
+    return missing;
 }
 
 QVector<CManualHeading> ManualHeadings(const QTextDocument& doc) {

@@ -3,6 +3,7 @@
 // document that QTextDocument::setMarkdown has filled.
 
 #include <QString>
+#include <QStringList>
 #include <QTextBlock>
 #include <QVector>
 
@@ -16,6 +17,11 @@ struct CManualHeading {
 
 // Applies the manual's stylesheet to every block, table and code span of the document.
 void StyleManual(QTextDocument& doc);
+
+// Sizes the pictures to at most kImageWidth and answers the names of those that cannot
+// be loaded from the document's base address.
+QStringList StyleImages(QTextDocument& doc);
+constexpr qreal kImageWidth = 480; // pixels at 96 dots per inch, three quarters of the text width
 
 // The headings of the document in reading order (levels 1 to 3), leaving out blocks that
 // the tool added itself.

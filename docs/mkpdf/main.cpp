@@ -1,12 +1,17 @@
 // lumifrost-mkpdf: turns the Markdown manual into the PDF that Help opens.
-//   lumifrost-mkpdf INPUT.md OUTPUT.pdf [--title TEXT]
+//   lumifrost-mkpdf INPUT.md OUTPUT.pdf [--title TEXT] [--pictures DIR]
+// Pictures named in the Markdown are looked up relative to DIR (default: the folder of
+// INPUT.md); a picture that cannot be loaded fails the run.
 
 #include "ManualPdf.h"
 #include "ManualStyle.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -20,8 +25,14 @@ int main(int argc, char** argv) {
         title = args[titleAt + 1];
         args.remove(titleAt, 2);
     }
+    QString pictures;
+    const int picturesAt = args.indexOf(QStringLiteral("--pictures"));
+    if (picturesAt >= 0 && picturesAt + 1 < args.size()) {
+        pictures = args[picturesAt + 1];
+        args.remove(picturesAt, 2);
+    }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: lumifrost-mkpdf INPUT.md OUTPUT.pdf [--title TEXT]\n");
+        std::fprintf(stderr, "usage: lumifrost-mkpdf INPUT.md OUTPUT.pdf [--title TEXT] [--pictures DIR]\n");
         return 2;
     }
 
@@ -31,8 +42,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTextDocument doc;
+    if (pictures.isEmpty()) {
+        pictures = QFileInfo(args[0]).absolutePath();
+    }
+    doc.setBaseUrl(QUrl::fromLocalFile(QDir(pictures).absolutePath() + QStringLiteral("/")));
     doc.setMarkdown(QString::fromUtf8(input.readAll()), QTextDocument::MarkdownDialectGitHub);
     StyleManual(doc);
+    if (const QStringList missing = StyleImages(doc); !missing.isEmpty()) {
+        std::fprintf(stderr, "lumifrost-mkpdf: cannot load the pictures %s\n",
+                     qPrintable(missing.join(QStringLiteral(", "))));
+        return 1;
+    }
 
     const CManualPdfResult result = WriteManualPdf(doc, args[1], title);
     if (!result.ok) {
