@@ -243,6 +243,27 @@ TEST(ManualPdf, EveryHeadingStandsOnItsOwnLineInReadingOrder) {
     }
 }
 
+TEST(ManualPdf, ShowsEveryPictureItNames) {
+    // Pictures are drawn by the build; a missing one would fail the printing, a lost one
+    // would leave the PDF without it.
+    const std::string markdown = ReadFile(kMarkdown);
+    size_t named = 0;
+    for (size_t at = markdown.find("!["); at != std::string::npos; at = markdown.find("![", at + 2)) {
+        ++named;
+    }
+    size_t images = 0;
+    std::istringstream list(RunCommand("pdfimages -list '" + kPdf.string() + "' 2>/dev/null"));
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type;
+        fields >> page >> num >> type;
+        images += type == "image" ? 1 : 0;
+    }
+    EXPECT_GE(named, 2u);
+    EXPECT_EQ(images, named);
+}
+
 TEST(ManualPdf, NoHeadingIsLeftAtTheFootOfAPage) {
     const std::vector<Heading> headings = MarkdownHeadings();
     for (size_t p = 0; p < Printed().pages.size(); ++p) {
