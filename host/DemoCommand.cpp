@@ -63,7 +63,7 @@ int Run(const std::vector<std::string>& list) {
     rules.Add(u"png|media");
     object->SetPublishFolders(rules);
     CPublishOptions options;
-    options.localFonts = args.Has("--local-fonts") && !args.Has("--remote-fonts");
+    options.localFonts = !args.Has("--remote-fonts");
     WritePreviewPicture(*object, bounds, 96, (site / "preview.png").string()); // the designer's picture
     WriteOut(PublishPage(*object, site.string(), options) + "\n");
     return kExitOk;
@@ -71,14 +71,15 @@ int Run(const std::vector<std::string>& list) {
 
 const CCommandRegistration registration({
     "demo",
-    "demo [OUTDIR] [--local-fonts]",
+    "demo [OUTDIR] [--remote-fonts]",
     "Makes a demo: five tracks of music synthesised on the spot (WAV) with a generated\n"
     "cover picture each, kept with the project file in OUTDIR/project/ (demo.lfp), and\n"
     "publishes the player to OUTDIR (default ./demo-site) with the media in\n"
     "OUTDIR/media/, and the designer's picture of the player as OUTDIR/preview.png.\n"
     "Prints the page's path: open it in a browser, no server needed.\n"
     "Republish after changes with: lumifrost publish OUTDIR/project/demo.lfp OUTDIR\n\n"
-    "  --local-fonts   serve the fonts from OUTDIR/fonts/ (see lumifrost publish)\n",
+    "The page serves its fonts itself from OUTDIR/fonts/ (see publish --local-fonts).\n\n"
+    "  --remote-fonts  link the web-font service instead\n",
     Run,
 });
 

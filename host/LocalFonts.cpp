@@ -1,8 +1,140 @@
 #include "LocalFonts.h"
 
 #include "HostError.h"
+#include "ModuleLoader.h"
+#include "Project.h"
+#include "web/FontService.h"
 
-CString UseLocalFonts(const CString& head, const std::string&) {
-    throw CHostError("local fonts are not available in this build");
-    return head;
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kWeights[] = {300, 400, 500, 600, 700};
+constexpr const char* kIconFontFile = "material-symbols-rounded-player.woff2";
+constexpr const char* kStylesheetFile = "lumifrost-fonts.css";
+constexpr const char* kPoppinsLicence = "OFL-Poppins.txt";
+constexpr const char* kSymbolsLicence = "LICENSE-Material-Symbols.txt";
+
+// The character ranges of the two Poppins subsets, as @fontsource/poppins gives them.
+constexpr const char* kLatinExtRange =
+    "U+0100-02BA,U+02BD-02C5,U+02C7-02CC,U+02CE-02D7,U+02DD-02FF,U+0304,U+0308,U+0329,U+1D00-1DBF,"
+    "U+1E00-1E9F,U+1EF2-1EFF,U+2020,U+20A0-20AB,U+20AD-20C0,U+2113,U+2C60-2C7F,U+A720-A7FF";
+constexpr const char* kLatinRange = "U+0000-00FF,U+0131,U+0152-0153,U+02BB-02BC,U+02C6,U+02DA,U+02DC,U+0304,"
+                                    "U+0308,U+0329,U+2000-206F,U+20AC,U+2122,U+2191,U+2193,U+2212,U+2215,"
+                                    "U+FEFF,U+FFFD";
+
+std::string PoppinsFile(const char* subset, int weight) {
+    return std::string("poppins-") + subset + "-" + std::to_string(weight) + "-normal.woff2";
+}
+
+} // namespace
+
+std::vector<std::string> LocalFontFiles() {
+    std::vector<std::string> files;
+    for (int weight : kWeights) {
+        files.push_back(PoppinsFile("latin", weight));
+        files.push_back(PoppinsFile("latin-ext", weight));
+    }
+    files.push_back(kIconFontFile);
+    files.push_back(kPoppinsLicence);
+    files.push_back(kSymbolsLicence);
+    return files;
+}
+
+std::string InstalledFontFolder() {
+    return (fs::path(ModulePath()).parent_path() / "fonts").string();
+}
+
+CString LocalFontHead(const CString& head) {
+    const CString link = u"<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n";
+    CString out;
+    bool linked = false;
+    int start = 0;
+    while (start < head.GetLength()) {
+        int end = head.Find(u"\r\n", start);
+        int next = end < 0 ? head.GetLength() : end + 2;
+        CString line = head.Mid(start, next - start);
+        if (line.Find(kFontStylesheetOrigin) >= 0 || line.Find(kFontFileOrigin) >= 0) {
+            if (!linked) {
+                out += link;
+                linked = true;
+            }
+        } else {
+            out += line;
+        }
+        start = next;
+    }
+    return linked ? out : link + out;
+}
+
+std::string LocalFontStylesheet() {
+    std::string css = "/* Poppins: SIL Open Font License 1.1, see " + std::string(kPoppinsLicence) +
+                      ".\n   Material Symbols Rounded: Apache License 2.0, see " + kSymbolsLicence + ". */\n";
+    for (int weight : kWeights) {
+        for (const char* subset : {"latin-ext", "latin"}) {
+            css += "@font-face {\n"
+                   "  font-family: 'Poppins';\n"
+                   "  font-style: normal;\n"
+                   "  font-weight: " +
+                   std::to_string(weight) +
+                   ";\n"
+                   "  font-display: swap;\n"
+                   "  src: url(" +
+                   PoppinsFile(subset, weight) +
+                   ") format('woff2');\n"
+                   "  unicode-range: " +
+                   (std::string(subset) == "latin" ? kLatinRange : kLatinExtRange) + ";\n}\n";
+        }
+    }
+    css += "@font-face {\n"
+           "  font-family: 'Material Symbols Rounded';\n"
+           "  font-style: normal;\n"
+           "  font-weight: 400;\n"
+           "  font-display: swap;\n"
+           "  src: url(" +
+           std::string(kIconFontFile) +
+           ") format('woff2');\n"
+           "}\n"
+           ".material-symbols-rounded {\n"
+           "  font-family: 'Material Symbols Rounded';\n"
+           "  font-weight: normal;\n"
+           "  font-style: normal;\n"
+           "  font-size: 24px;\n"
+           "  line-height: 1;\n"
+           "  letter-spacing: normal;\n"
+           "  text-transform: none;\n"
+           "  display: inline-block;\n"
+           "  white-space: nowrap;\n"
+           "  word-wrap: normal;\n"
+           "  direction: ltr;\n"
+           "  font-feature-settings: \"liga\";\n"
+           "  -webkit-font-smoothing: antialiased;\n"
+           "  -moz-osx-font-smoothing: grayscale;\n"
+           "}\n";
+    return css;
+}
+
+CString UseLocalFonts(const CString& head, const std::string& siteFolder) {
+    const fs::path installed = InstalledFontFolder();
+    for (const std::string& file : LocalFontFiles()) {
+        std::error_code error;
+        if (!fs::is_regular_file(installed / file, error)) {
+            throw CHostError("local fonts are not installed: " + (installed / file).string() +
+                             " is missing (the build makes them from the npm font packages)");
+        }
+    }
+    const fs::path fonts = fs::path(siteFolder) / "fonts";
+    std::error_code error;
+    fs::create_directories(fonts, error);
+    if (!fs::is_directory(fonts)) {
+        throw CHostError(fonts.string() + ": cannot create the folder");
+    }
+    for (const std::string& file : LocalFontFiles()) {
+        WriteFileAtomically((fonts / file).string(), ReadWholeFile((installed / file).string()));
+    }
+    std::string css = LocalFontStylesheet();
+    WriteFileAtomically((fonts / kStylesheetFile).string(), std::vector<BYTE>(css.begin(), css.end()));
+    return LocalFontHead(head);
 }
