@@ -1,0 +1,202 @@
+// Pages published with `lumifrost publish --local-fonts`: every request stays on the page's
+// own origin, the icon ligatures render as icons and the text is set in Poppins.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { LUMIFROST, scratchDir } from './lib/paths.mjs';
+import { writeFixtures } from './lib/fixtures.mjs';
+import { startServer } from './lib/server.mjs';
+import { launchBrowser, openPage, closePage } from './lib/browser.mjs';
+
+const LIGATURES = ['play_arrow', 'pause', 'skip_previous', 'skip_next', 'shuffle', 'repeat', 'repeat_one', 'menu',
+   'close', 'queue_music', 'graphic_eq', 'volume_down', 'volume_up'];
+
+let dir;
+let server;
+let browser;
+
+function lumifrost(...args) {
+   return execFileSync(LUMIFROST, args, { encoding: 'utf8' });
+}
+
+before(async () => {
+   dir = scratchDir('local-fonts');
+   const fixtures = writeFixtures(path.join(dir, 'fixtures'), ['tone-2s.wav', 'tone-3s.wav', 'cover.png']);
+   const project = path.join(dir, 'player.lfp');
+   lumifrost('new', project);
+   lumifrost('set', project, `tracks=${fixtures['tone-2s.wav']}|Ünïcode Ærø|Łukasz Ğül|${fixtures['cover.png']}\n` +
+      `${fixtures['tone-3s.wav']}|Second|Artist|`);
+   const site = path.join(dir, 'site');
+   lumifrost('publish', project, path.join(site, 'local'), '--local-fonts', '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
+   lumifrost('publish', project, path.join(site, 'remote'), '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
+   server = await startServer(site);
+   browser = await launchBrowser();
+});
+
+after(async () => {
+   await browser?.close();
+   await server?.close();
+});
+
+// Opens a page with every other origin refused, and logs what it loads.
+async function openLocal(pagePath, options = {}) {
+   const page = await openPage(browser, server, { fonts: false, ...options });
+   page.loaded = [];
+   page.on('requestfinished', async (request) => {
+      const sizes = await request.sizes().catch(() => null);
+      page.loaded.push({ url: request.url(), type: request.resourceType(), bytes: sizes ? sizes.responseBodySize : 0 });
+   });
+   await page.goto(server.origin + pagePath);
+   await page.waitForFunction(() => document.readyState === 'complete');
+   await page.evaluate(() => document.fonts.ready);
+   return page;
+}
+
+test('a page with local fonts asks nothing of any other origin', async () => {
+   const page = await openLocal('/local/index.html');
+   try {
+      assert.deepEqual(page.outside, [], 'requests to other origins');
+      for (const entry of page.loaded) {
+         assert.equal(new URL(entry.url).origin, server.origin, entry.url);
+      }
+      const fonts = page.loaded.filter((e) => e.type === 'font').map((e) => path.basename(new URL(e.url).pathname));
+      assert.ok(fonts.includes('material-symbols-rounded-player.woff2'), fonts.join());
+      assert.ok(fonts.includes('poppins-latin-400-normal.woff2'), fonts.join());
+      // The playlist's Latin Extended letters pull in that subset too.
+      assert.ok(fonts.some((f) => f.startsWith('poppins-latin-ext-')), fonts.join());
+      const bytes = page.loaded.filter((e) => e.type === 'font').reduce((sum, e) => sum + e.bytes, 0);
+      console.log(`local fonts: ${fonts.length} files, ${bytes} bytes: ${fonts.join(', ')}`);
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await closePage(page);
+   }
+});
+
+test('the icon ligatures render as single icon glyphs', async () => {
+   const page = await openLocal('/local/index.html');
+   try {
+      const widths = await page.evaluate(async (names) => {
+         const measure = (text, className, family) => {
+            const span = document.createElement('span');
+            span.textContent = text;
+            if (className) span.className = className;
+            if (family) span.style.cssText = `font-family: ${family}; font-size: 24px; white-space: nowrap; display: inline-block;`;
+            document.body.appendChild(span);
+            const width = span.getBoundingClientRect().width;
+            span.remove();
+            return width;
+         };
+         const play = document.querySelector('.glass-play-icon');
+         const playFont = getComputedStyle(play).fontSize;
+         const out = {
+            play: play.getBoundingClientRect().width,
+            playFallback: (() => {
+               const span = document.createElement('span');
+               span.textContent = play.textContent;
+               span.style.cssText = `font-family: sans-serif; font-size: ${playFont}; white-space: nowrap; display: inline-block;`;
+               play.parentElement.appendChild(span);
+               const w = span.getBoundingClientRect().width;
+               span.remove();
+               return w;
+            })(),
+            playFontSize: parseFloat(playFont),
+            each: {},
+         };
+         for (const name of names) {
+            out.each[name] = [measure(name, 'material-symbols-rounded'), measure(name, null, 'sans-serif')];
+         }
+         return out;
+      }, LIGATURES);
+      assert.ok(widths.play <= widths.playFontSize * 1.05, `play icon ${widths.play}px at ${widths.playFontSize}px`);
+      assert.ok(widths.playFallback > 3 * widths.play, `fallback text ${widths.playFallback}px vs ${widths.play}px`);
+      for (const [name, [icon, text]] of Object.entries(widths.each)) {
+         assert.ok(Math.abs(icon - 24) < 1, `${name}: ${icon}px, not one 24px glyph`);
+         assert.ok(text > 2 * icon, `${name}: fallback ${text}px`);
+      }
+   } finally {
+      await closePage(page);
+   }
+});
+
+test('the text is set in Poppins', async () => {
+   const page = await openLocal('/local/index.html');
+   try {
+      const result = await page.evaluate(() => ({
+         check: document.fonts.check('16px Poppins'),
+         bold: document.fonts.check('700 16px Poppins'),
+         loaded: [...document.fonts].filter((f) => f.family.replace(/"/g, '') === 'Poppins' && f.status === 'loaded').length,
+         family: getComputedStyle(document.querySelector('.glass-title')).fontFamily,
+      }));
+      assert.equal(result.check, true);
+      assert.ok(result.loaded >= 1, `${result.loaded} Poppins faces loaded`);
+      assert.match(result.family, /Poppins/);
+   } finally {
+      await closePage(page);
+   }
+});
+
+test('local fonts look the same as the font service answered with the same files', async () => {
+   const local = await openLocal('/local/index.html', { reducedMotion: 'reduce' });
+   // The remote page, its font-service requests answered from the local site's fonts folder.
+   const css = fs.readFileSync(path.join(dir, 'site', 'local', 'fonts', 'lumifrost-fonts.css'), 'utf8')
+      .replace(/url\(([^)]+)\)/g, (_, name) => `url(${server.origin}/local/fonts/${name})`);
+   const remote = await openPage(browser, server, { fonts: false, reducedMotion: 'reduce' });
+   const answered = [];
+   await remote.context().route(/fonts\.(googleapis|gstatic)\.com/, (route) => {
+      answered.push(route.request().url());
+      const url = new URL(route.request().url());
+      if (url.pathname === '/css2' && !url.search.includes('Material')) {
+         return route.fulfill({ status: 200, contentType: 'text/css', body: css });
+      }
+      return route.fulfill({ status: 200, contentType: 'text/css', body: '' });
+   });
+   try {
+      await remote.goto(server.origin + '/remote/index.html');
+      await remote.waitForFunction(() => document.readyState === 'complete');
+      await remote.evaluate(() => document.fonts.ready);
+      assert.ok(answered.some((u) => u.includes('family=Poppins')), answered.join());
+      const freeze = (page) => page.addStyleTag({ content: '*, *::before, *::after { animation: none !important; transition: none !important; }' });
+      await freeze(local);
+      await freeze(remote);
+      await local.waitForTimeout(200);
+      const out = path.join(dir, 'compare');
+      fs.mkdirSync(out, { recursive: true });
+      const a = await local.screenshot({ path: path.join(out, 'local-fonts.png') });
+      const b = await remote.screenshot({ path: path.join(out, 'remote-fonts-intercepted.png') });
+      assert.ok(a.equals(b), `the two screenshots differ (see ${out})`);
+   } finally {
+      await closePage(local);
+      await closePage(remote);
+   }
+});
+
+test('the local fonts weigh a fraction of what the font service sends', async () => {
+   // The remote page with the service answered from the npm packages, which hold the faces
+   // the service sends: the whole variable icon font and the Latin Poppins files.
+   const local = await openLocal('/local/index.html');
+   const remote = await openPage(browser, server, { fonts: true });
+   const loaded = [];
+   remote.on('requestfinished', async (request) => {
+      const sizes = await request.sizes().catch(() => null);
+      loaded.push({ url: request.url(), type: request.resourceType(), bytes: sizes ? sizes.responseBodySize : 0 });
+   });
+   try {
+      await remote.goto(server.origin + '/remote/index.html');
+      await remote.waitForFunction(() => document.readyState === 'complete');
+      await remote.evaluate(() => document.fonts.ready);
+      await remote.waitForTimeout(300);
+      const sum = (list) => list.filter((e) => e.type === 'font').reduce((total, e) => total + e.bytes, 0);
+      const localBytes = sum(local.loaded);
+      const remoteBytes = sum(loaded);
+      console.log(`font bytes loaded: local ${localBytes}, remote (package files) ${remoteBytes}`);
+      assert.ok(localBytes > 0 && remoteBytes > 0);
+      assert.ok(localBytes * 10 < remoteBytes, `${localBytes} vs ${remoteBytes}`);
+      const subset = fs.statSync(path.join(dir, 'site', 'local', 'fonts', 'material-symbols-rounded-player.woff2')).size;
+      assert.ok(subset <= 20 * 1024, `${subset} bytes`);
+   } finally {
+      await closePage(local);
+      await closePage(remote);
+   }
+});
