@@ -186,7 +186,12 @@ const char* const kHelp =
     "  --fontawesome DIR  the folder of fontawesome-webfont.ttf\n";
 
 int RunIcons(const std::vector<std::string>& list) {
-    CArguments args(list, {{"--library", true}, {"--fontawesome", true}, {"--code", false}});
+    // The common options, and those of every subcommand; each subcommand takes only its own.
+    std::vector<COptionSpec> specs = {{"--library", true}, {"--fontawesome", true}, {"--code", false}};
+    for (const auto& [name, sub] : Subcommands()) {
+        specs.insert(specs.end(), sub.options.begin(), sub.options.end());
+    }
+    CArguments args(list, specs);
     const std::vector<std::string>& positional = args.Positional();
     if (positional.empty()) {
         throw CUsageError("a subcommand is needed:\n" + SubcommandList());
@@ -201,6 +206,15 @@ int RunIcons(const std::vector<std::string>& list) {
                           SubcommandList());
     }
     const CIconsSubcommand& sub = found->second;
+    for (const auto& [name, other] : Subcommands()) {
+        for (const COptionSpec& option : other.options) {
+            bool own = std::any_of(sub.options.begin(), sub.options.end(),
+                                   [&](const COptionSpec& o) { return o.name == option.name; });
+            if (!own && args.Has(option.name)) {
+                throw CUsageError("icons " + sub.name + " takes no option " + option.name);
+            }
+        }
+    }
     const std::vector<std::string> rest(positional.begin() + 1, positional.end());
     if (rest.size() < sub.minArgs || rest.size() > sub.maxArgs) {
         throw CUsageError("wrong number of arguments for icons " + sub.synopsis);
@@ -208,7 +222,7 @@ int RunIcons(const std::vector<std::string>& list) {
     const CPlayerModule& module = PlayerModule();
     CExtensionPtr object = module.CreateObject();
     object->SetFontLibraryFolder(FolderArg(args.Value("--library")), FolderArg(args.Value("--fontawesome")));
-    return sub.run(CIconsContext{rest, args.Has("--code"), module, *object});
+    return sub.run(CIconsContext{rest, args.Has("--code"), module, *object, &args});
 }
 
 const CCommandRegistration iconsCommand({"icons",

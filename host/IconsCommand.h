@@ -9,6 +9,7 @@
 //     Run});
 //     }
 
+#include "Arguments.h"
 #include "ModuleLoader.h"
 
 #include <string>
@@ -21,6 +22,7 @@ struct CIconsContext {
     bool code = false;             // --code
     const CPlayerModule& module;
     CKyvaneExtension& object;
+    const CArguments* arguments = nullptr; // every option given
 };
 
 struct CIconsSubcommand {
@@ -31,6 +33,8 @@ struct CIconsSubcommand {
     size_t maxArgs = 0;
     // Exit status: 0 success, 1 failed; may throw CUsageError or CHostError.
     int (*run)(const CIconsContext& context);
+    // Options of this subcommand besides --library, --fontawesome and --code.
+    std::vector<COptionSpec> options = {};
 };
 
 struct CIconsSubcommandRegistration {
