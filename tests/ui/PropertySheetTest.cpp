@@ -497,7 +497,8 @@ TEST_F(PropertySheetTest, SettingsPageFontNameFontSizeAndNumbers) {
     object.fontSize = 17;
     RunSheet(object, [&](CSheetDriver& d) {
         d.ShowPage(1);
-        EXPECT_EQ(d.As<QComboBox>(5043)->currentText(), QStringLiteral("Arial Lumifrost Test"));
+        // The fixture face guarantees an entry beginning with "Arial"; a real Arial may come first.
+        EXPECT_TRUE(d.As<QComboBox>(5043)->currentText().startsWith(QStringLiteral("Arial")));
         EXPECT_EQ(d.As<QComboBox>(5042)->currentIndex(), -1);
         EXPECT_EQ(d.As<QComboBox>(5042)->count(), 26);
         d.Type(5088, QStringLiteral("500"));
