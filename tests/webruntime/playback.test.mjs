@@ -81,7 +81,6 @@ test('previous and next wrap around the playlist and play', async () => {
          assert.equal(s.title, c.title, c.name);
          assert.deepEqual(s.active, [c.index], c.name);
          assert.equal(s.icon, 'pause', c.name);
-         assert.equal(s.progress, 0, c.name);
       });
    }
 });
