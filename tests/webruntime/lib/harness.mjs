@@ -1,4 +1,5 @@
 // One test file's world: fixtures, published sites, the local server and a browser.
+import fs from 'node:fs';
 import path from 'node:path';
 import { scratchDir } from './paths.mjs';
 import { writeFixtures } from './fixtures.mjs';
@@ -14,9 +15,14 @@ export function track(file, title = '', artist = '', cover = '') {
 }
 
 // sites: { name: [{ id, tracks: [track(...)], off: [flag names] }] }
-export async function openSuite(name, sites) {
+// extraFixtures: { file name: bytes } written beside the standard fixtures.
+export async function openSuite(name, sites, { extraFixtures = {} } = {}) {
    const dir = scratchDir(name);
    const fixtures = writeFixtures(path.join(dir, 'fixtures'));
+   for (const [file, bytes] of Object.entries(extraFixtures)) {
+      fixtures[file] = path.join(dir, 'fixtures', file);
+      fs.writeFileSync(fixtures[file], bytes);
+   }
    const siteRoot = path.join(dir, 'site');
    const pages = {};
    for (const [siteName, players] of Object.entries(sites)) {
