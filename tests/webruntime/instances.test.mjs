@@ -44,6 +44,31 @@ test('a second player on the same page works on its own', async () => {
    }
 });
 
+test('a player made later reuses the durations already probed on the page', async () => {
+   const page = await suite.open('two');
+   try {
+      await page.waitForFunction(() =>
+         Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'),
+      );
+      suite.server.resetLog();
+      const cells = await page.evaluate(() => {
+         const copy = document.querySelector('#second').cloneNode(true);
+         copy.id = 'third';
+         copy.querySelectorAll('.glass-track-duration').forEach((c) => (c.textContent = '--:--'));
+         document.body.appendChild(copy);
+         new window.LumifrostPlayer('#third');
+         return Array.from(copy.querySelectorAll('.glass-track-duration')).map((c) => c.textContent);
+      });
+      assert.deepEqual(cells, ['0:04', '1:01', '0:02'], 'filled in at once');
+      await page.waitForTimeout(300);
+      // Only the new player's own first track is fetched, by its audio element.
+      const fetched = suite.server.state.requests.map((r) => r.path.split('/').pop());
+      assert.ok(fetched.every((name) => name === 'tone-4s.wav'), JSON.stringify(fetched));
+   } finally {
+      await suite.close(page);
+   }
+});
+
 test('a selector that finds nothing makes an inert instance without errors', async () => {
    const page = await suite.open('one');
    try {
