@@ -9,6 +9,8 @@ import { LUMIFROST, scratchDir } from './lib/paths.mjs';
 import { writeFixtures } from './lib/fixtures.mjs';
 import { startServer } from './lib/server.mjs';
 import { launchBrowser, openPage, closePage } from './lib/browser.mjs';
+import { recordPlayers } from './lib/instances.mjs';
+import { waitPlaying } from './lib/harness.mjs';
 
 const LIGATURES = ['play_arrow', 'pause', 'skip_previous', 'skip_next', 'shuffle', 'repeat', 'repeat_one', 'menu',
    'close', 'queue_music', 'graphic_eq', 'volume_down', 'volume_up'];
@@ -43,6 +45,7 @@ after(async () => {
 // Opens a page with every other origin refused, and logs what it loads.
 async function openLocal(pagePath, options = {}) {
    const page = await openPage(browser, server, { fonts: false, ...options });
+   await recordPlayers(page);
    page.loaded = [];
    page.on('requestfinished', async (request) => {
       const sizes = await request.sizes().catch(() => null);
@@ -198,5 +201,29 @@ test('the local fonts weigh a fraction of what the font service sends', async ()
    } finally {
       await closePage(local);
       await closePage(remote);
+   }
+});
+
+test('the player that lumifrost published plays its local tracks', async () => {
+   const page = await openLocal('/local/index.html');
+   try {
+      await page.waitForFunction(() => window.__lumifrostPlayers.length === 1);
+      assert.equal(await page.evaluate(() => window.__lumifrostPlayers[0].root.id), 'lumifrost1');
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '0:02');
+      await page.click('#lumifrost1 .glass-play-pause');
+      await waitPlaying(page, true);
+      const state = await page.evaluate(() => {
+         const p = window.__lumifrostPlayers[0];
+         return { src: p.audio.src, icon: document.querySelector('.glass-play-icon').textContent };
+      });
+      assert.equal(state.src, `${server.origin}/local/media/tone-2s.wav`);
+      assert.equal(state.icon, 'pause');
+      // Next moves to the second track.
+      await page.click('#lumifrost1 .glass-next');
+      await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.src.endsWith('/media/tone-3s.wav'));
+      assert.deepEqual(page.problems, []);
+      assert.deepEqual(page.outside, []);
+   } finally {
+      await closePage(page);
    }
 });
