@@ -193,6 +193,17 @@ TEST(GdiPlusFontFamily, FromNameIgnoresCaseWithinTheCollection) {
     EXPECT_EQ(f, nullptr);
 }
 
+TEST(GdiPlusFontFamily, WithoutCollectionTheInstalledFontsAreSearched) {
+    GpFontFamily* f = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(u"dejavu sans", nullptr, &f), Gdiplus::Ok);
+    EXPECT_EQ(FamilyName(f), CString(u"DejaVu Sans"));
+    GdipDeleteFontFamily(f);
+    f = nullptr;
+    // Fontconfig always offers some font; a different family is no match.
+    EXPECT_EQ(GdipCreateFontFamilyFromName(u"No Such Family 42", nullptr, &f), Gdiplus::FontFamilyNotFound);
+    EXPECT_EQ(f, nullptr);
+}
+
 TEST(GdiPlusFontFamily, GenericSansSerifIsOneSharedInstalledFamily) {
     GpFontFamily* a = nullptr;
     GpFontFamily* b = nullptr;
@@ -314,7 +325,14 @@ TEST(GdiPlusAddPathString, RealIconFontsGiveWellFormedFigures) {
         char32_t first, last;
         size_t atLeast; // glyphs with outlines in the range
     };
-    Case cases[] = {{FontAwesomeFont(), 0xF000, 0xF2B4, 600}, {MaterialIconsFont(), 0xE000, 0xEB4C, 900}};
+    // The OpenType file of Font Awesome holds cubic (CFF) outlines, which pass through as they are.
+    std::string otf =
+        FirstExisting({std::string(LUMIFROST_SOURCE_DIR) + "/node_modules/font-awesome/fonts/FontAwesome.otf",
+                       "/usr/share/fonts-font-awesome/fonts/FontAwesome.otf"});
+    ASSERT_FALSE(otf.empty());
+    Case cases[] = {{FontAwesomeFont(), 0xF000, 0xF2B4, 600},
+                    {MaterialIconsFont(), 0xE000, 0xEB4C, 900},
+                    {otf, 0xF000, 0xF2B4, 600}};
     for (const auto& k : cases) {
         Collection c = LoadCollection(k.file);
         Family f = FirstFamily(c.get());
