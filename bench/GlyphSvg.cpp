@@ -42,9 +42,13 @@ void IconSvg(benchmark::State& state, const char16_t* name) {
     state.counters["chars"] = static_cast<double>(bytes);
 }
 
-void BM_GetIconSVG_FontAwesome_Glass(benchmark::State& state) { IconSvg(state, u"glass"); }
+void BM_GetIconSVG_FontAwesome_Glass(benchmark::State& state) {
+    IconSvg(state, u"glass");
+}
 // One of the font's largest outlines.
-void BM_GetIconSVG_FontAwesome_Android(benchmark::State& state) { IconSvg(state, u"android"); }
+void BM_GetIconSVG_FontAwesome_Android(benchmark::State& state) {
+    IconSvg(state, u"android");
+}
 
 void BM_FreeTypeOpenFace_FontAwesome(benchmark::State& state) {
     std::string file = FontAwesomeFolder() + "fontawesome-webfont.ttf";
