@@ -176,6 +176,10 @@ const char* const kHelp =
     "  icons glyph FONT NAME [--code]  one glyph as its character in UTF-8, or as U+XXXX\n"
     "  icons family FONT               the font's family name\n"
     "  icons file FONT                 the font file (Font Awesome's is in the --fontawesome folder)\n"
+    "  icons svg NAME [--family FONT] [--svg]\n"
+    "                                  the icon's outline as SVG path data for a 1024 x 1024 view box\n"
+    "                                  (--family: the icon font, default \"Font Awesome\"; --svg: a whole\n"
+    "                                  SVG document)\n"
     "  icons check-map FILE            reads a map file as the module does: the result code (0 read;\n"
     "                                  -2 invalid or unreadable; -3 incomplete) on the first line, then\n"
     "                                  the element tree, one name=value a line, indented by depth;\n"
@@ -226,7 +230,7 @@ int RunIcons(const std::vector<std::string>& list) {
 }
 
 const CCommandRegistration iconsCommand({"icons",
-                                         "icons map|glyph|family|file|check-map|help ... [--library DIR] "
+                                         "icons map|glyph|family|file|svg|check-map|help ... [--library DIR] "
                                          "[--fontawesome DIR]",
                                          kHelp, RunIcons});
 
