@@ -38,6 +38,7 @@ protected:
         SetSystemDpi(96);
     }
     void TearDown() override {
+        CancelPendingModalActions();
         if (CColorPopup* p = FindPopup()) {
             p->DestroyWindow();
         }

@@ -79,6 +79,7 @@ protected:
         ASSERT_TRUE(combo.SubclassWindow(h));
     }
     void TearDown() override {
+        CancelPendingModalActions();
         combo.DestroyWindow();
         parent.reset();
         ProcessEvents();

@@ -151,6 +151,7 @@ protected:
         SetSystemDpi(96);
     }
     void TearDown() override {
+        CancelPendingModalActions();
         SetShellLauncher(nullptr);
         SetSystemDpi(0);
         ProcessEvents();

@@ -93,5 +93,6 @@ void RunSheet(CKyvaneExtension& object, const std::function<void(CSheetDriver&)>
         },
         10000, QStringLiteral("Lumifrost Player"));
     object.Properties(nullptr);
+    CancelPendingModalActions();
     EXPECT_TRUE(ran) << "the sheet never came up";
 }

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -86,9 +87,27 @@ CWatchdog::~CWatchdog() {
     delete m_state;
 }
 
+namespace {
+std::vector<QPointer<QTimer>>& Pending() {
+    static std::vector<QPointer<QTimer>> timers;
+    return timers;
+}
+} // namespace
+
+void CancelPendingModalActions() {
+    for (QPointer<QTimer>& t : Pending()) {
+        if (t) {
+            t->stop();
+            t->deleteLater();
+        }
+    }
+    Pending().clear();
+}
+
 void WhenModal(const char* className, std::function<void(QWidget*)> action, int timeoutMs,
                const QString& title) {
     auto* timer = new QTimer();
+    Pending().emplace_back(timer);
     auto started = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, className, action, started, timeoutMs, title] {
@@ -97,7 +116,9 @@ void WhenModal(const char* className, std::function<void(QWidget*)> action, int 
             (title.isEmpty() || modal->windowTitle() == title)) {
             timer->stop();
             timer->deleteLater();
-            action(modal);
+            // A copy: the connection holding the original may go while the action runs.
+            const std::function<void(QWidget*)> run = action;
+            run(modal);
             return;
         }
         if (std::chrono::steady_clock::now() - *started > std::chrono::milliseconds(timeoutMs)) {

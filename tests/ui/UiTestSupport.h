@@ -47,6 +47,8 @@ private:
 // title: when not empty, the window title must be it too.
 void WhenModal(const char* className, std::function<void(QWidget*)> action, int timeoutMs = 10000,
                const QString& title = QString());
+// Stops every WhenModal still waiting, so none can act on a later test's dialog.
+void CancelPendingModalActions();
 void ProcessEvents(int ms = 0);
 // Where screenshots go (not part of the source tree).
 std::string ScreenshotPath(const std::string& name);

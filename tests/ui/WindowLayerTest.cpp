@@ -36,6 +36,7 @@ protected:
         parent = std::make_unique<CRecordingParent>(RECT{50, 50, 450, 350});
     }
     void TearDown() override {
+        CancelPendingModalActions();
         parent.reset();
         SetSystemDpi(0);
         ProcessEvents();
