@@ -77,13 +77,5 @@ void CKyvaneExtension::ApplyPreset(int presetIndex) {
     if (!LookupPreset(presetIndex, c)) {
         return;
     }
-    glassColor = c.glass;
-    playlistColor = c.playlist;
-    textMutedColor = c.textMuted;
-    textMainColor = c.textMain;
-    trackColor = c.track;
-    accentPrimaryColor = c.accentPrimary;
-    accentSecondaryColor = c.accentSecondary;
-    ambientBaseColor = c.ambientBase;
-    accentTertiaryColor = c.accentTertiary;
+    AssignPresetColors(c, *this);
 }

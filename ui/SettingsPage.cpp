@@ -175,15 +175,7 @@ void CSettingsPage::OnPresetChange() {
     if (!LookupPreset(preset, colors)) {
         return;
     }
-    glassColor = colors.glass;
-    playlistColor = colors.playlist;
-    textMutedColor = colors.textMuted;
-    textMainColor = colors.textMain;
-    trackColor = colors.track;
-    accentPrimaryColor = colors.accentPrimary;
-    accentSecondaryColor = colors.accentSecondary;
-    ambientBaseColor = colors.ambientBase;
-    accentTertiaryColor = colors.accentTertiary;
+    AssignPresetColors(colors, *this);
     m_glass.SetColor(glassColor);
     m_background.SetColor(playlistColor);
     m_text.SetColor(textMutedColor);
