@@ -16,6 +16,7 @@ constexpr const char* kIconFontFile = "material-symbols-rounded-player.woff2";
 constexpr const char* kStylesheetFile = "lumifrost-fonts.css";
 constexpr const char* kPoppinsLicence = "OFL-Poppins.txt";
 constexpr const char* kSymbolsLicence = "LICENSE-Material-Symbols.txt";
+constexpr const char* kSymbolsNotice = "NOTICE-Material-Symbols.txt";
 
 // The character ranges of the two Poppins subsets, as @fontsource/poppins gives them.
 constexpr const char* kLatinExtRange =
@@ -40,6 +41,7 @@ std::vector<std::string> LocalFontFiles() {
     files.push_back(kIconFontFile);
     files.push_back(kPoppinsLicence);
     files.push_back(kSymbolsLicence);
+    files.push_back(kSymbolsNotice);
     return files;
 }
 

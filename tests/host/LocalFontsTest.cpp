@@ -92,6 +92,7 @@ TEST_F(LocalFonts, TheSiteCarriesTheFontsTheStylesheetNamesAndTheirLicences) {
     }
     EXPECT_TRUE(Contains(ReadFile(fonts + "/OFL-Poppins.txt"), "SIL Open Font License"));
     EXPECT_TRUE(Contains(ReadFile(fonts + "/LICENSE-Material-Symbols.txt"), "Apache License"));
+    EXPECT_TRUE(Contains(ReadFile(fonts + "/NOTICE-Material-Symbols.txt"), "changed copy"));
     EXPECT_LE(fs::file_size(fonts + "/material-symbols-rounded-player.woff2"), 20u * 1024);
 }
 
