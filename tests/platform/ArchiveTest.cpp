@@ -44,6 +44,27 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, size_t) noexcept {
     std::free(p);
 }
+// The array and nothrow forms too: the default ones would pair a sanitizer's allocation
+// with our free.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return ::operator new(size, std::nothrow);
+}
+void* operator new[](size_t size) {
+    return ::operator new(size);
+}
+void operator delete[](void* p) noexcept {
+    ::operator delete(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    ::operator delete(p);
+}
 
 namespace {
 using Bytes = std::vector<BYTE>;
