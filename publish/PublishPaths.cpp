@@ -90,8 +90,11 @@ bool IsPlainFileName(const CString& name) {
 }
 
 bool IsBelowFolder(const fs::path& folder, const fs::path& target) {
-    const fs::path base = folder.lexically_normal();
+    fs::path base = folder.lexically_normal();
     const fs::path inner = target.lexically_normal();
+    if (base == ".") {
+        base.clear(); // "./" names the working folder, whose files normalise to bare names
+    }
     if (base.is_absolute() != inner.is_absolute()) {
         return false; // an empty folder is the working folder, not the file-system root
     }
@@ -109,7 +112,7 @@ bool IsBelowFolder(const fs::path& folder, const fs::path& target) {
     if (t == inner.end() || t->empty()) {
         return false;
     }
-    return *t != "..";
+    return *t != ".." && *t != ".";
 }
 
 bool CopyFileAtomically(const fs::path& source, const fs::path& target) {

@@ -134,6 +134,22 @@ TEST_F(PublishFiles, Mp3RuleSendsMediaBelowTheRoot) {
     EXPECT_NE(object.GetHtml(u"").ToUtf8().find("data-url=\"../media/Song.MP3\""), std::string::npos);
 }
 
+TEST_F(PublishFiles, RootGivenAsTheWorkingFolder) {
+    fs::path root = top / "Root";
+    fs::create_directories(root);
+    fs::path song = Source("Song.mp3", "audio");
+    object.tracks.Add(Text(song) + u"|t|a|");
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    for (const char16_t* dot : {u"./", u".\\"}) {
+        fs::remove(root / "Song.mp3");
+        object.rootFolder = dot;
+        Publish(Folder(site));
+        EXPECT_EQ(ReadFile(root / "Song.mp3"), "audio") << CString(dot).ToUtf8();
+    }
+    fs::current_path(before);
+}
+
 TEST_F(PublishFiles, NestedJsRuleIsLowerCasedBelowTheGivenFolder) {
     fs::path upper = top / "My Site";
     fs::create_directories(upper);
@@ -366,6 +382,11 @@ TEST(PublishRules, InsideTheFolder) {
         {"", "/a", false},
         {"", "a", true},
         {"/", "/a", true},
+        {"./", "./a", true},
+        {".", "a", true},
+        {"a/../", "./b", true},
+        {"./", "./../a", false},
+        {"./", "./", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsBelowFolder(c.folder, c.target), c.inside) << c.folder << " " << c.target;
