@@ -341,6 +341,19 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 
 // --- CComboBox ---
 
+namespace {
+
+// Qt selects the first entry put into an empty combo box; a combo box here starts with none selected.
+void InsertKeepingSelection(QComboBox* c, int index, const QString& text) {
+    const bool none = c->currentIndex() < 0;
+    c->insertItem(index, text);
+    if (none) {
+        c->setCurrentIndex(-1);
+    }
+}
+
+} // namespace
+
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     HWND h = CreateControl(WC_COMBOBOX, u"", style, 0, rect, parent ? parent->m_hWnd : nullptr,
                            static_cast<int>(id));
@@ -364,7 +377,7 @@ int CComboBox::AddString(LPCWSTR text) {
             ++index;
         }
     }
-    c->insertItem(index, s);
+    InsertKeepingSelection(c, index, s);
     return index;
 }
 
@@ -376,7 +389,7 @@ int CComboBox::InsertString(int index, LPCWSTR text) {
     if (index < 0) {
         index = c->count();
     }
-    c->insertItem(index, Q(text));
+    InsertKeepingSelection(c, index, Q(text));
     return index;
 }
 

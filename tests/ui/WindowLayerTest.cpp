@@ -247,6 +247,7 @@ TEST_F(WindowLayerTest, SortedComboInsertsInOrderAndFindsByPrefixWrapping) {
         items.push_back(t.ToUtf8());
     }
     EXPECT_EQ(items, (std::vector<std::string>{"Alpha", "alpha two", "bravo", "charlie", "delta"}));
+    EXPECT_EQ(sorted.GetCurSel(), CB_ERR) << "adding entries selects none";
     EXPECT_EQ(sorted.FindString(-1, u"ALPHA"), 0);
     EXPECT_EQ(sorted.FindString(0, u"alpha"), 1) << "the search starts after the start index";
     EXPECT_EQ(sorted.FindString(1, u"alpha"), 0) << "and wraps round";
