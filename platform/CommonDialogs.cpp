@@ -55,14 +55,9 @@ CString CFileDialog::QtFilter(LPCWSTR filter) {
         }
         CString patterns = text.Mid(bar + 1, next - bar - 1);
         patterns.Replace(u';', u' ');
-        // Qt reads the patterns from the name's parentheses, so the name's own list gives way to them.
-        CString label = name;
-        const int open = label.ReverseFind(u'(');
-        if (open > 0 && label[label.GetLength() - 1] == u')') {
-            label = label.Left(open);
-            label.TrimRight();
-        }
-        CString entry = label + u" (" + patterns + u")";
+        // Qt reads the patterns from the last parentheses and, with the details hidden, shows the
+        // rest: the name exactly as given.
+        CString entry = name + u" (" + patterns + u")";
         if (!result.IsEmpty()) {
             result += u";;";
         }
@@ -80,6 +75,7 @@ INT_PTR CFileDialog::DoModal() {
                                                                  : QFileDialog::AnyFile);
     const QString filters = Q(QtFilter(m_filter.GetString()));
     if (!filters.isEmpty()) {
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters.split(QStringLiteral(";;")));
     }
     if (!m_defaultExtension.IsEmpty()) {

@@ -74,7 +74,7 @@ TEST(ShellExecute, OtherVerbsAndEmptyPathsStartNothing) {
 
 TEST(FileDialogFilter, BecomesQtsForm) {
     EXPECT_EQ(CFileDialog::QtFilter(u"Audio Files (*.mp3, *.m4a)|*.mp3;*.m4a|All Files (*.*)|*.*||"),
-              CString(u"Audio Files (*.mp3 *.m4a);;All Files (*.*)"));
+              CString(u"Audio Files (*.mp3, *.m4a) (*.mp3 *.m4a);;All Files (*.*) (*.*)"));
     EXPECT_EQ(CFileDialog::QtFilter(u"Text|*.txt||"), CString(u"Text (*.txt)"));
     EXPECT_EQ(CFileDialog::QtFilter(u""), CString());
     EXPECT_EQ(CFileDialog::QtFilter(u"Broken|"), CString());

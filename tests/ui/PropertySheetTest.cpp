@@ -14,7 +14,9 @@
 #include "ui/SettingsPage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTest>
@@ -425,6 +427,27 @@ TEST_F(TracksRowsTest, TitleTypedWithABarShiftsTheFieldsNextTime) {
     EXPECT_EQ(object.tracks[0], CString(u"f0|A|B|a0"));
 }
 
+// The patterns the dialog lists files by, then the filter names as its type box shows them (the first
+// one in use).
+QStringList ShownFilters(QFileDialog* dialog) {
+    QStringList shown;
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!types) {
+        ADD_FAILURE() << "no file type box";
+        return shown;
+    }
+    EXPECT_EQ(types->currentIndex(), 0);
+    if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+        shown << model->nameFilters().join(u' ');
+    } else {
+        ADD_FAILURE() << "no file list";
+    }
+    for (int i = 0; i < types->count(); ++i) {
+        shown << types->itemText(i);
+    }
+    return shown;
+}
+
 TEST_F(PropertySheetTest, TrackDialogBrowseKeepsTypedTextAndCancelChangesNothing) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "lumifrost-browse-test.mp3";
     std::ofstream(file) << "x";
@@ -436,11 +459,11 @@ TEST_F(PropertySheetTest, TrackDialogBrowseKeepsTypedTextAndCancelChangesNothing
             QStringList filters;
             WhenModal("QFileDialog", [&](QWidget* f) {
                 auto* dialog = static_cast<QFileDialog*>(f);
-                filters = dialog->nameFilters();
+                filters = ShownFilters(dialog);
                 dialog->reject();
             });
             ClickIn(t, 5023);
-            EXPECT_EQ(filters, (QStringList{"Audio Files (*.mp3 *.m4a)", "All Files (*.*)"}));
+            EXPECT_EQ(filters, (QStringList{"*.mp3 *.m4a", "Audio Files (*.mp3, *.m4a)", "All Files (*.*)"}));
             EXPECT_EQ(BoxText(t, 5022), QString());
             EXPECT_EQ(BoxText(t, 5024), QStringLiteral("Typed title"));
             WhenModal("QFileDialog", [&](QWidget* f) {
@@ -462,11 +485,12 @@ TEST_F(PropertySheetTest, TrackDialogBrowseKeepsTypedTextAndCancelChangesNothing
             EXPECT_EQ(BoxText(t, 5024), QStringLiteral("Typed title"));
             EXPECT_EQ(BoxText(t, 5025), QStringLiteral("https://example.test/cover.png"));
             WhenModal("QFileDialog", [&](QWidget* f) {
-                filters = static_cast<QFileDialog*>(f)->nameFilters();
+                filters = ShownFilters(static_cast<QFileDialog*>(f));
                 static_cast<QFileDialog*>(f)->reject();
             });
             ClickIn(t, 5026);
-            EXPECT_EQ(filters, (QStringList{"Images (*.jpg *.gif *.png)", "All Files (*.*)"}));
+            EXPECT_EQ(filters,
+                      (QStringList{"*.jpg *.gif *.png", "Images (*.jpg, *.gif, *.png)", "All Files (*.*)"}));
             ClickIn(t, IDOK);
         });
         d.ClickButton(QStringLiteral("Add..."));
