@@ -27,6 +27,24 @@ enum Flag {
 
 constexpr const char16_t* kEol = u"\r\n";
 
+// A published file's name as a piece of an address: "%", "#" and "?" would otherwise end
+// or escape the path in the browser, which would then ask for a file that is not there.
+CString AddressOfFileName(const CString& name) {
+    CString piece;
+    for (char16_t c : name.Str()) {
+        if (c == u'%') {
+            piece += u"%25";
+        } else if (c == u'#') {
+            piece += u"%23";
+        } else if (c == u'?') {
+            piece += u"%3F";
+        } else {
+            piece += c;
+        }
+    }
+    return piece;
+}
+
 // The address a visitor's browser finds a media file at once it is published.
 CString PublishedAddress(CKyvaneExtension& object, const CString& path) {
     if (IsWebAddress(path)) {
@@ -37,7 +55,7 @@ CString PublishedAddress(CKyvaneExtension& object, const CString& path) {
     if (!sub.IsEmpty()) {
         address += sub + u"/";
     }
-    return address + FileNameOfPath(path);
+    return address + AddressOfFileName(FileNameOfPath(path));
 }
 
 CString TrackButtons(CKyvaneExtension& object) {

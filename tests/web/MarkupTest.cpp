@@ -231,6 +231,11 @@ TEST(Markup, MediaAddresses) {
         {u"Song.mp3", u"", {}, "Song.mp3"},
         {u"HTTPS://Media.Example/Song.MP3", u"media/", {u"mp3|audio"}, "HTTPS://Media.Example/Song.MP3"},
         {u"Http://x/y.mp3", u"media/", {}, "Http://x/y.mp3"},
+        // A local file's name is part of an address: characters that end or escape a path there are
+        // percent-encoded, so the browser asks for the file that was copied.
+        {u"C:\\Music\\Track #1?.mp3", u"media/", {}, "media/Track %231%3F.mp3"},
+        {u"/music/100% Love.mp3", u"", {}, "100%25 Love.mp3"},
+        {u"https://x/a.mp3#t=10", u"", {}, "https://x/a.mp3#t=10"},
     };
     for (const Case& c : cases) {
         CKyvaneExtension o;
