@@ -13,6 +13,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -83,7 +84,11 @@ HWND CreateControl(LPCWSTR className, LPCWSTR text, DWORD style, DWORD exStyle, 
                              [b] { NotifyParent(WindowOfWidget(b), BN_CLICKED); });
         }
     } else if (SameClass(className, WC_EDIT)) {
-        auto* e = new QLineEdit(Q(text), parentWidget);
+        auto* e = new QLineEdit(parentWidget);
+        // Qt cuts text at 32767 characters by default, set by the program or not; an edit box
+        // keeps whatever it is given.
+        e->setMaxLength(std::numeric_limits<int>::max());
+        e->setText(Q(text));
         e->setFrame(true);
         QObject::connect(e, &QLineEdit::textChanged, e, [e] { NotifyParent(WindowOfWidget(e), EN_CHANGE); });
         w = e;

@@ -427,6 +427,28 @@ TEST_F(TracksRowsTest, TitleTypedWithABarShiftsTheFieldsNextTime) {
     EXPECT_EQ(object.tracks[0], CString(u"f0|A|B|a0"));
 }
 
+TEST_F(PropertySheetTest, LongTextsSurviveTheTrackDialogAndTheBrandTextBox) {
+    // A cover given inline as a data address easily runs past 32767 characters.
+    const CString cover = CString(u"data:image/png;base64,") + CString(std::u16string(40000, u'A').c_str());
+    const CString brand(std::u16string(33000, u'b').c_str());
+    object.tracks.RemoveAll();
+    object.tracks.Add(u"song.mp3|Title|Artist|" + cover);
+    object.brandText = brand;
+    RunSheet(object, [&](CSheetDriver& d) {
+        ClickRow(d, 0);
+        OnTrackDialog([&](QWidget* t) {
+            EXPECT_EQ(BoxText(t, 5025).size(), cover.GetLength());
+            ClickIn(t, IDOK);
+        });
+        d.ClickButton(QStringLiteral("Edit..."));
+        d.ShowPage(1);
+        d.ClickButton(QStringLiteral("OK"));
+    });
+    ASSERT_EQ(object.tracks.GetSize(), 1);
+    EXPECT_TRUE(object.tracks[0] == u"song.mp3|Title|Artist|" + cover);
+    EXPECT_EQ(object.brandText.GetLength(), brand.GetLength());
+}
+
 // The patterns the dialog lists files by, then the filter names as its type box shows them (the first
 // one in use).
 QStringList ShownFilters(QFileDialog* dialog) {
