@@ -9,8 +9,8 @@ import { SOURCE_DIR } from './lib/paths.mjs';
 
 const TRACKS = [
    track('hour.wav', 'Prism Light', 'Aurora Vale', 'cover.png'),
-   track('tone-3s.wav', 'Glass Harbour', 'Nordlys'),
-   track('tone-4s.wav', 'Northern Static', 'Polar Radio'),
+   track('tone-100s.wav', 'Glass Harbour', 'Nordlys'),
+   track('tone-110s.wav', 'Northern Static', 'Polar Radio'),
 ];
 const LIGATURES = ['play_arrow', 'pause', 'skip_previous', 'skip_next', 'shuffle', 'repeat', 'repeat_one', 'menu', 'close',
    'queue_music', 'graphic_eq', 'volume_down', 'volume_up'];
@@ -115,13 +115,22 @@ test('the slider\'s position text changes at most once a second while playing', 
       });
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);
-      await page.waitForTimeout(3200);
-      const changes = await page.evaluate(() => window.__valueTexts);
-      assert.ok(changes.length >= 1 && changes.length <= 4, `changes: ${JSON.stringify(changes)}`);
+      // Wait for three seconds of the track, however long a busy machine takes to play them,
+      // and for the text to have moved on twice.
+      await page.waitForFunction(
+         () => window.__lumifrostPlayers[0].audio.currentTime >= 3.2 && window.__valueTexts.length >= 2,
+      );
+      const { changes, time } = await page.evaluate(() => ({
+         changes: window.__valueTexts.slice(),
+         time: window.__lumifrostPlayers[0].audio.currentTime,
+      }));
+      // One change a second at most, and a text never ahead of the position.
+      assert.ok(changes.length <= Math.floor(time) + 2, `changes at ${time} s: ${JSON.stringify(changes)}`);
       for (let i = 1; i < changes.length; i++) {
          assert.ok(changes[i][0] - changes[i - 1][0] >= 990, `too soon: ${JSON.stringify(changes)}`);
       }
-      assert.match(changes.at(-1)[1], /^\d seconds? of 60 minutes$/);
+      const last = /^(\d+) seconds? of 60 minutes$/.exec(changes.at(-1)[1]);
+      assert.ok(last && Number(last[1]) >= 1 && Number(last[1]) <= time, `${changes.at(-1)[1]} at ${time} s`);
    }));
 
 test('icons are hidden from assistive technology and every button has a name', async () => {

@@ -40,15 +40,12 @@ test('each duration shows once known; an unanswered one keeps --:--', async () =
                (cell, i) => cell.textContent === expected[i],
             ),
          expectedWhileHeld,
-         { timeout: 10000 },
       ).catch(async () => assert.fail(`cells were ${JSON.stringify(await cells(page))}`));
       assert.deepEqual(await cells(page), expectedWhileHeld);
 
       suite.server.release();
       await page.waitForFunction(
          () => document.querySelectorAll('.glass-track-duration')[6].textContent !== '--:--',
-         null,
-         { timeout: 10000 },
       );
       assert.deepEqual(await cells(page), CASES.map(([, text]) => text));
       assert.deepEqual(page.problems, []);

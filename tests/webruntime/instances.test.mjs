@@ -7,10 +7,10 @@ let suite;
 before(async () => {
    suite = await openSuite('instances', {
       two: [
-         { id: 'first', tracks: [track('tone-2s.wav', 'Alpha One', 'A'), track('tone-3s.wav', 'Alpha Two', 'A')] },
-         { id: 'second', tracks: [track('tone-4s.wav', 'Beta One', 'B'), track('minute-and-one.wav', 'Beta Two', 'B'), track('tone-2s.wav', 'Beta Three', 'B')] },
+         { id: 'first', tracks: [track('tone-90s.wav', 'Alpha One', 'A'), track('tone-100s.wav', 'Alpha Two', 'A')] },
+         { id: 'second', tracks: [track('tone-110s.wav', 'Beta One', 'B'), track('minute-and-one.wav', 'Beta Two', 'B'), track('tone-120s.wav', 'Beta Three', 'B')] },
       ],
-      one: [{ id: 'lumi1', tracks: [track('tone-2s.wav', 'Alone', 'A')] }],
+      one: [{ id: 'lumi1', tracks: [track('tone-90s.wav', 'Alone', 'A')] }],
    });
 });
 after(async () => {
@@ -51,19 +51,38 @@ test('a player made later reuses the durations already probed on the page', asyn
          Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'),
       );
       suite.server.resetLog();
-      const cells = await page.evaluate(() => {
+      const made = await page.evaluate(() => {
          const copy = document.querySelector('#second').cloneNode(true);
          copy.id = 'third';
          copy.querySelectorAll('.glass-track-duration').forEach((c) => (c.textContent = '--:--'));
          document.body.appendChild(copy);
-         new window.LumifrostPlayer('#third');
-         return Array.from(copy.querySelectorAll('.glass-track-duration')).map((c) => c.textContent);
+         // Probes are made in the constructor; count the media elements it makes.
+         const Audio = window.Audio;
+         const elements = [];
+         window.Audio = function () {
+            const audio = new Audio();
+            elements.push(audio);
+            return audio;
+         };
+         try {
+            new window.LumifrostPlayer('#third');
+         } finally {
+            window.Audio = Audio;
+         }
+         return {
+            cells: Array.from(copy.querySelectorAll('.glass-track-duration')).map((c) => c.textContent),
+            elements: elements.map((a) => ({ preload: a.preload, src: a.getAttribute('src') })),
+         };
       });
-      assert.deepEqual(cells, ['0:04', '1:01', '0:02'], 'filled in at once');
+      assert.deepEqual(made.cells, ['1:50', '1:01', '2:00'], 'filled in at once');
+      // Only the player's own audio element, on its first track: no probe.
+      assert.equal(made.elements.length, 1, JSON.stringify(made.elements));
+      assert.match(made.elements[0].src, /tone-110s\.wav$/);
       await page.waitForTimeout(300);
-      // Only the new player's own first track is fetched, by its audio element.
+      // Nor does the server hear of the other tracks (the players' own elements may go on
+      // fetching their first tracks).
       const fetched = suite.server.state.requests.map((r) => r.path.split('/').pop());
-      assert.ok(fetched.every((name) => name === 'tone-4s.wav'), JSON.stringify(fetched));
+      assert.ok(!fetched.some((name) => name === 'minute-and-one.wav' || name === 'tone-120s.wav'), JSON.stringify(fetched));
    } finally {
       await suite.close(page);
    }

@@ -7,10 +7,10 @@ import { openSuite, track, click, waitPlaying, snapshot } from './lib/harness.mj
 import { dropObjectRules } from './lib/site.mjs';
 
 const TRACKS = [
-   track('tone-3s.wav', 'Prism Light', 'Aurora Vale', 'cover.png'),
-   track('tone-4s.wav', 'Glass Harbour', 'Nordlys'),
+   track('tone-90s.wav', 'Prism Light', 'Aurora Vale', 'cover.png'),
+   track('tone-100s.wav', 'Glass Harbour', 'Nordlys'),
    track('minute-and-one.wav', 'Northern Static', 'Polar Radio', 'cover.png'),
-   track('tone-2s.wav', 'Frost Signal', 'Aurora Vale'),
+   track('tone-110s.wav', 'Frost Signal', 'Aurora Vale'),
 ];
 
 let suite;
@@ -47,7 +47,7 @@ async function waitStyle(page, selector, expected) {
             return Object.entries(expected).every(([name, value]) => style.getPropertyValue(name) === value);
          },
          [selector, expected],
-         { timeout: 3000 },
+         { timeout: 15000 },
       );
    } catch {
       const actual = await page.evaluate(
@@ -187,13 +187,14 @@ test('screenshots of the published player, playing and paused', async (t) => {
       await withPage({ width, height }, async (page) => {
          await page.evaluate(() => document.fonts.ready);
          await page.waitForFunction(() =>
-            Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'),
+            Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--') &&
+            Array.from(document.images).every((image) => image.complete),
          );
          const base = path.join(suite.dir, `player-${width}x${height}`);
          await page.screenshot({ path: `${base}-paused.png` });
          await click(page, '.glass-play-pause');
          await waitPlaying(page, true);
-         await page.waitForTimeout(600); // the ring fades in
+         await waitStyle(page, '.glass-ring', { opacity: '0.8' }); // the ring fades in
          await page.screenshot({ path: `${base}-playing.png` });
          shots.push(`${base}-paused.png`, `${base}-playing.png`);
          if (width < 900) {

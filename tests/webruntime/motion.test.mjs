@@ -5,7 +5,7 @@ import { openSuite, track, click, waitPlaying } from './lib/harness.mjs';
 
 let suite;
 before(async () => {
-   suite = await openSuite('motion', { player: [{ id: 'lumi1', tracks: [track('tone-4s.wav', 'Prism Light', 'Aurora Vale', 'cover.png')] }] });
+   suite = await openSuite('motion', { player: [{ id: 'lumi1', tracks: [track('tone-90s.wav', 'Prism Light', 'Aurora Vale', 'cover.png')] }] });
 });
 after(async () => {
    await suite.shutdown();

@@ -3,16 +3,17 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openSuite, track, snapshot, click, waitPlaying, seekNearEnd } from './lib/harness.mjs';
 
-const THREE = [track('tone-2s.wav', 'One', 'First'), track('tone-3s.wav', 'Two', 'Second'), track('tone-4s.wav', 'Three', 'Third')];
+// Long tracks: the ends under test are reached by seeking, none comes by itself mid-test.
+const THREE = [track('tone-90s.wav', 'One', 'First'), track('tone-100s.wav', 'Two', 'Second'), track('tone-110s.wav', 'Three', 'Third')];
 
 let suite;
 before(async () => {
    suite = await openSuite('playback', {
       three: [{ id: 'lumi1', tracks: THREE }],
-      single: [{ id: 'solo', tracks: [track('tone-2s.wav', 'Only', 'Soloist')] }],
-      pair: [{ id: 'duo', tracks: [track('tone-2s.wav', 'Left', 'A'), track('tone-3s.wav', 'Right', 'B')] }],
+      single: [{ id: 'solo', tracks: [track('tone-90s.wav', 'Only', 'Soloist')] }],
+      pair: [{ id: 'duo', tracks: [track('tone-90s.wav', 'Left', 'A'), track('tone-100s.wav', 'Right', 'B')] }],
       empty: [{ id: 'nothing', tracks: [] }],
-      broken: [{ id: 'faulty', tracks: [track('tone-2s.wav', 'Fine', 'A'), track('broken.wav', 'Broken', 'B')] }],
+      broken: [{ id: 'faulty', tracks: [track('tone-90s.wav', 'Fine', 'A'), track('broken.wav', 'Broken', 'B')] }],
       long: [{ id: 'longer', tracks: [track('minute-and-one.wav', 'Long', 'A')] }],
       untitled: [{ id: 'bare', tracks: [track('tone-2s.wav', '', '', '')] }],
    });
@@ -33,7 +34,7 @@ async function withPage(site, body, options) {
 
 test('the first track is selected and loaded but not played', () =>
    withPage('three', async (page) => {
-      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '0:02');
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:30');
       const s = await snapshot(page);
       assert.equal(s.title, 'One');
       assert.equal(s.artist, 'First');
@@ -42,7 +43,7 @@ test('the first track is selected and loaded but not played', () =>
       assert.equal(s.paused, true);
       assert.equal(s.isPlaying, false);
       assert.deepEqual([s.artworkPlaying, s.coverPlaying, s.beat], [false, false, false]);
-      assert.match(s.src, /tone-2s\.wav$/);
+      assert.match(s.src, /tone-90s\.wav$/);
       assert.equal(s.currentText, '0:00');
    }));
 
@@ -81,6 +82,7 @@ test('previous and next wrap around the playlist and play', async () => {
          assert.equal(s.title, c.title, c.name);
          assert.deepEqual(s.active, [c.index], c.name);
          assert.equal(s.icon, 'pause', c.name);
+         assert.equal(s.playedFrom, 0, `${c.name}: the track plays from its start`);
       });
    }
 });
@@ -129,8 +131,6 @@ test('the end of a track follows the repeat mode', async () => {
                   const a = window.__lumifrostPlayers[0].audio;
                   return !a.paused && a.currentTime > 0 && a.currentTime < 1;
                },
-               null,
-               { timeout: 5000 },
             );
          }
          const s = await snapshot(page);

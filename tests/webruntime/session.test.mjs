@@ -6,8 +6,8 @@ import { openSuite, track, snapshot, click, waitPlaying } from './lib/harness.mj
 
 const TRACKS = [
    track('minute-and-one.wav', 'Prism Light', 'Aurora Vale', 'cover.png'),
-   track('tone-3s.wav', 'Glass Harbour', 'Nordlys'),
-   track('tone-4s.wav', 'Northern Static', 'Polar Radio', 'cover.png'),
+   track('tone-100s.wav', 'Glass Harbour', 'Nordlys'),
+   track('tone-110s.wav', 'Northern Static', 'Polar Radio', 'cover.png'),
 ];
 
 let suite;
@@ -106,7 +106,7 @@ test('the media session carries the current track and drives the player', async 
       assert.equal(m.title, 'Northern Static', 'previous wraps like the button');
       assert.equal((await snapshot(page)).currentIndex, 2);
       // The position state follows the new track once its length is known.
-      await page.waitForFunction(() => window.__positions.at(-1).duration === 4);
+      await page.waitForFunction(() => window.__positions.at(-1).duration === 110);
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);

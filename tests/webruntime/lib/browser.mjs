@@ -10,6 +10,8 @@ const MODULES = path.join(SOURCE_DIR, 'node_modules');
 const POPPINS_DIR = path.join(MODULES, '@fontsource', 'poppins', 'files');
 const SYMBOLS_FILE = path.join(MODULES, 'material-symbols', 'material-symbols-rounded.woff2');
 
+export const WAIT_TIMEOUT_MS = 45000;
+
 export const CHROMIUM_FLAGS = [
    '--autoplay-policy=no-user-gesture-required',
    '--disable-background-networking',
@@ -75,6 +77,9 @@ function fontFile(name) {
 export async function openPage(browser, server, { width = 1280, height = 800, fonts = true, reducedMotion } = {}) {
    const context = await browser.newContext({ viewport: { width, height }, reducedMotion });
    const page = await context.newPage();
+   // A deadline for a state that never comes, not a wait: several browsers on a busy
+   // machine take seconds for what alone takes milliseconds.
+   page.setDefaultTimeout(WAIT_TIMEOUT_MS);
    page.problems = [];
    page.consoleErrors = [];
    page.outside = [];

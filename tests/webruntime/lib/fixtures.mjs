@@ -76,6 +76,8 @@ export function coverPng(size = 160) {
 }
 
 // name -> { seconds, rate } or { broken: true }. "1:01" and "0:00" are the texts the playlist must show.
+// Tests that play a track without testing its end use the long tones (90 s and more): a
+// short one can end, and the player move on, while a busy machine runs the test.
 export const FIXTURES = {
    'tone-2s.wav': { seconds: 2 },
    'tone-3s.wav': { seconds: 3 },
@@ -84,6 +86,10 @@ export const FIXTURES = {
    'half-second.wav': { seconds: 0.5 },
    'almost-minute.wav': { seconds: 59.9 },
    'minute-and-one.wav': { seconds: 61, rate: 4000 },
+   'tone-90s.wav': { seconds: 90, rate: 4000 },
+   'tone-100s.wav': { seconds: 100, rate: 4000 },
+   'tone-110s.wav': { seconds: 110, rate: 4000 },
+   'tone-120s.wav': { seconds: 120, rate: 4000 },
    'hour.wav': { seconds: 3600, rate: 3000 },
    'broken.wav': { broken: true },
    'cover.png': { picture: true },

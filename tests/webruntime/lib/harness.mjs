@@ -42,14 +42,16 @@ export async function openSuite(name, sites, { extraFixtures = {} } = {}) {
       browser,
       fixtures,
       pages,
-      // Opens a published page and waits until its players exist.
+      // Opens a published page and waits until its players exist. The load event is not
+      // waited for: the page's media elements hold it back until their files are in,
+      // which on a long playlist and a busy machine takes longer than any test should.
       async open(siteName, options = {}) {
          const page = await openPage(browser, server, options);
          await recordPlayers(page);
          if (options.beforeLoad) {
             await options.beforeLoad(page);
          }
-         await page.goto(server.origin + pages[siteName]);
+         await page.goto(server.origin + pages[siteName], { waitUntil: 'domcontentloaded' });
          await page.waitForFunction(() => document.readyState !== 'loading' && window.__lumifrostPlayers.length > 0);
          return page;
       },
@@ -94,6 +96,8 @@ export function snapshot(page, n = 0) {
          isShuffled: player.isShuffled,
          shuffled: player.shuffled.slice(),
          src: player.audio.getAttribute('src'),
+         // Where the current track's playback began, or null before it plays.
+         playedFrom: player.audio.played.length > 0 ? player.audio.played.start(0) : null,
       };
    }, n);
 }
