@@ -161,3 +161,27 @@ test('starting one player pauses the others', async () => {
       await suite.close(page);
    }
 });
+
+test('of two players started in one go the later one plays', async () => {
+   // The browser tells of each start a moment later; the start told of first must not
+   // stop the one asked for after it.
+   for (const order of [[0, 1], [1, 0]]) {
+      const page = await suite.open('two');
+      try {
+         await page.waitForFunction(() => window.__lumifrostPlayers.length === 2);
+         await page.evaluate((order) => {
+            window.__plays = 0;
+            const players = window.__lumifrostPlayers;
+            players.forEach((p) => p.audio.addEventListener('play', () => window.__plays++));
+            order.forEach((n) => players[n].toggle());
+         }, order);
+         await page.waitForFunction(() => window.__plays === 2);
+         const [first, later] = [await snapshot(page, order[0]), await snapshot(page, order[1])];
+         assert.deepEqual([first.paused, first.isPlaying, first.icon], [true, false, 'play_arrow'], `${order}: first`);
+         assert.deepEqual([later.paused, later.isPlaying, later.icon], [false, true, 'pause'], `${order}: later`);
+         assert.deepEqual(page.problems, []);
+      } finally {
+         await suite.close(page);
+      }
+   }
+});
