@@ -223,7 +223,7 @@ test('keys act only while the focus is inside the player', async () => {
          if (c.twice) {
             await page.keyboard.press(c.key);
          }
-         await page.waitForTimeout(50);
+         // A key press returns once the page has handled it, and the player acts at once.
          const s = await page.evaluate(() => {
             const p = window.__lumifrostPlayers[0];
             return {

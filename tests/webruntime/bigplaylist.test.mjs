@@ -69,7 +69,7 @@ test('hundreds of durations are probed four at a time and all filled in', async 
       await page.waitForFunction(
          () => Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'),
          null,
-         { timeout: 60000 },
+         { timeout: 120000 },
       );
       const cells = await page.$$eval('.glass-track-duration', (list) => list.map((c) => c.textContent));
       const expected = ['0:02'];

@@ -141,6 +141,9 @@ test('starting one player pauses the others', async () => {
 
       await click(page, '.glass-play-pause', 1);
       await waitPlaying(page, true, 1);
+      // The others hear of a start from its "play" event, which a busy browser may fire
+      // after the position has begun to move.
+      await waitPlaying(page, false, 0);
       let [a, b] = [await snapshot(page, 0), await snapshot(page, 1)];
       assert.deepEqual([a.paused, a.isPlaying, a.icon, a.artworkPlaying, a.beat], [true, false, 'play_arrow', false, false]);
       assert.deepEqual([b.paused, b.isPlaying, b.icon], [false, true, 'pause']);
@@ -149,6 +152,7 @@ test('starting one player pauses the others', async () => {
       // A track chosen in the first player pauses the second one.
       await click(page, '.glass-track:nth-child(2)', 0);
       await waitPlaying(page, true, 0);
+      await waitPlaying(page, false, 1);
       [a, b] = [await snapshot(page, 0), await snapshot(page, 1)];
       assert.deepEqual([a.isPlaying, a.icon], [true, 'pause']);
       assert.deepEqual([b.paused, b.isPlaying, b.icon], [true, false, 'play_arrow']);
