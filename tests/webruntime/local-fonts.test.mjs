@@ -25,11 +25,12 @@ function lumifrost(...args) {
 
 before(async () => {
    dir = scratchDir('local-fonts');
-   const fixtures = writeFixtures(path.join(dir, 'fixtures'), ['tone-2s.wav', 'tone-3s.wav', 'cover.png']);
+   // Long tracks: the first must not end, and the player move on, before the test presses next.
+   const fixtures = writeFixtures(path.join(dir, 'fixtures'), ['tone-90s.wav', 'tone-100s.wav', 'cover.png']);
    const project = path.join(dir, 'player.lfp');
    lumifrost('new', project);
-   lumifrost('set', project, `tracks=${fixtures['tone-2s.wav']}|Ünïcode Ærø|Łukasz Ğül|${fixtures['cover.png']}\n` +
-      `${fixtures['tone-3s.wav']}|Second|Artist|`);
+   lumifrost('set', project, `tracks=${fixtures['tone-90s.wav']}|Ünïcode Ærø|Łukasz Ğül|${fixtures['cover.png']}\n` +
+      `${fixtures['tone-100s.wav']}|Second|Artist|`);
    const site = path.join(dir, 'site');
    lumifrost('publish', project, path.join(site, 'local'), '--local-fonts', '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
    lumifrost('publish', project, path.join(site, 'remote'), '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
@@ -209,18 +210,18 @@ test('the player that lumifrost published plays its local tracks', async () => {
    try {
       await page.waitForFunction(() => window.__lumifrostPlayers.length === 1);
       assert.equal(await page.evaluate(() => window.__lumifrostPlayers[0].root.id), 'lumifrost1');
-      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '0:02');
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:30');
       await page.click('#lumifrost1 .glass-play-pause');
       await waitPlaying(page, true);
       const state = await page.evaluate(() => {
          const p = window.__lumifrostPlayers[0];
          return { src: p.audio.src, icon: document.querySelector('.glass-play-icon').textContent };
       });
-      assert.equal(state.src, `${server.origin}/local/media/tone-2s.wav`);
+      assert.equal(state.src, `${server.origin}/local/media/tone-90s.wav`);
       assert.equal(state.icon, 'pause');
       // Next moves to the second track.
       await page.click('#lumifrost1 .glass-next');
-      await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.src.endsWith('/media/tone-3s.wav'));
+      await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.src.endsWith('/media/tone-100s.wav'));
       assert.deepEqual(page.problems, []);
       assert.deepEqual(page.outside, []);
    } finally {
