@@ -141,6 +141,22 @@ test('the text is set in Poppins', async () => {
    }
 });
 
+// A screenshot once the page has settled: pictures decoded and two shots in a row alike. A busy
+// browser may still be drawing the cover when the first shot is taken.
+async function settledScreenshot(page, file) {
+   await page.evaluate(() => Promise.all(Array.from(document.images).map((image) => image.decode().catch(() => {}))));
+   let shot = await page.screenshot({ animations: 'disabled', caret: 'hide' });
+   for (let i = 0; i < 20; i++) {
+      const next = await page.screenshot({ animations: 'disabled', caret: 'hide' });
+      if (next.equals(shot)) {
+         break;
+      }
+      shot = next;
+   }
+   fs.writeFileSync(file, shot);
+   return shot;
+}
+
 test('local fonts look the same as the font service answered with the same files', async () => {
    const local = await openLocal('/local/index.html', { reducedMotion: 'reduce' });
    // The remote page, its font-service requests answered from the local site's fonts folder.
@@ -164,11 +180,10 @@ test('local fonts look the same as the font service answered with the same files
       const freeze = (page) => page.addStyleTag({ content: '*, *::before, *::after { animation: none !important; transition: none !important; }' });
       await freeze(local);
       await freeze(remote);
-      await local.waitForTimeout(200);
       const out = path.join(dir, 'compare');
       fs.mkdirSync(out, { recursive: true });
-      const a = await local.screenshot({ path: path.join(out, 'local-fonts.png') });
-      const b = await remote.screenshot({ path: path.join(out, 'remote-fonts-intercepted.png') });
+      const a = await settledScreenshot(local, path.join(out, 'local-fonts.png'));
+      const b = await settledScreenshot(remote, path.join(out, 'remote-fonts-intercepted.png'));
       assert.ok(a.equals(b), `the two screenshots differ (see ${out})`);
    } finally {
       await closePage(local);
