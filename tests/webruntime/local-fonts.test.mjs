@@ -141,10 +141,14 @@ test('the text is set in Poppins', async () => {
    }
 });
 
-// A screenshot once the page has settled: pictures decoded and two shots in a row alike. A busy
-// browser may still be drawing the cover when the first shot is taken.
+// A screenshot once the page has settled: pictures decoded, the page drawn anew in one go and
+// two shots in a row alike. Drawn piecemeal while the cover came in, as on a busy machine, the
+// edge of the round cover came out a shade different.
 async function settledScreenshot(page, file) {
    await page.evaluate(() => Promise.all(Array.from(document.images).map((image) => image.decode().catch(() => {}))));
+   const size = page.viewportSize();
+   await page.setViewportSize({ width: size.width + 1, height: size.height });
+   await page.setViewportSize(size);
    let shot = await page.screenshot({ animations: 'disabled', caret: 'hide' });
    for (let i = 0; i < 20; i++) {
       const next = await page.screenshot({ animations: 'disabled', caret: 'hide' });
