@@ -11,13 +11,7 @@ int Run(const std::vector<std::string>& list) {
     const std::string& path = args.Positional()[0];
     RequireNewFile(path, args.Has("--force"));
     CExtensionPtr object = PlayerModule().CreateObject();
-    // A host places a new object at its minimum size.
-    int width = 0;
-    int height = 0;
-    object->GetMinimumSize(width, height);
-    RECT bounds{0, 0, width, height};
-    object->Move(&bounds);
-    SaveProject(path, *object);
+    SaveNewProject(path, *object);
     return kExitOk;
 }
 

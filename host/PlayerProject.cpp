@@ -60,6 +60,15 @@ void SaveProject(const std::string& path, CKyvaneExtension& object) {
     WriteProjectFile(path, project);
 }
 
+void SaveNewProject(const std::string& path, CKyvaneExtension& object) {
+    int width = 0;
+    int height = 0;
+    object.GetMinimumSize(width, height);
+    RECT bounds{0, 0, width, height};
+    object.Move(&bounds);
+    SaveProject(path, object);
+}
+
 void RequireNewFile(const std::string& path, bool force) {
     std::error_code error;
     if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, error))) {

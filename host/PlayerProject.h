@@ -19,5 +19,9 @@ CExtensionPtr OpenProject(const std::string& path);
 // Frames the object's id, bounds and record and saves the file atomically.
 void SaveProject(const std::string& path, CKyvaneExtension& object);
 
+// Places the object at its minimum size, as a host places a new object, and saves it as a new
+// project file.
+void SaveNewProject(const std::string& path, CKyvaneExtension& object);
+
 // Refuses (CHostError) to replace an existing file unless `force`.
 void RequireNewFile(const std::string& path, bool force);

@@ -44,12 +44,7 @@ int RunImport(const std::vector<std::string>& list) {
     std::vector<BYTE> record = recordPath == "-" ? ReadStandardInput() : ReadWholeFile(recordPath);
     CExtensionPtr object = PlayerModule().CreateObject();
     LoadRecord(*object, record, recordPath == "-" ? "standard input" : recordPath);
-    int width = 0;
-    int height = 0;
-    object->GetMinimumSize(width, height);
-    RECT bounds{0, 0, width, height};
-    object->Move(&bounds);
-    SaveProject(path, *object);
+    SaveNewProject(path, *object);
     return kExitOk;
 }
 
