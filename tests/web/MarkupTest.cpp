@@ -1,4 +1,5 @@
 #include "KyvaneExtension.h"
+#include "TextLines.h"
 #include "publish/PublishPaths.h"
 #include "web/Escape.h"
 
@@ -10,17 +11,6 @@
 
 namespace {
 enum { kAmbient, kPlaylist, kHeader, kBrand, kArtwork, kTitle, kArtist, kProgress, kCurrent, kDuration };
-
-std::vector<std::string> Lines(const CString& text) {
-    std::vector<std::string> lines;
-    std::string s = text.ToUtf8();
-    size_t start = 0;
-    for (size_t pos; (pos = s.find("\r\n", start)) != std::string::npos; start = pos + 2) {
-        lines.push_back(s.substr(start, pos - start));
-    }
-    EXPECT_EQ(start, s.size()) << "text after the last CR LF";
-    return lines;
-}
 
 int IndexOf(const std::vector<std::string>& lines, const std::string& line) {
     auto it = std::find(lines.begin(), lines.end(), line);

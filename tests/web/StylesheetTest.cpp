@@ -1,4 +1,5 @@
 #include "KyvaneExtension.h"
+#include "TextLines.h"
 #include "web/Escape.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,6 @@
 #include <vector>
 
 namespace {
-std::vector<std::string> Lines(const CString& text) {
-    std::vector<std::string> lines;
-    std::string s = text.ToUtf8();
-    size_t start = 0;
-    for (size_t pos; (pos = s.find("\r\n", start)) != std::string::npos; start = pos + 2) {
-        lines.push_back(s.substr(start, pos - start));
-    }
-    EXPECT_EQ(start, s.size()) << "text after the last CR LF";
-    return lines;
-}
 
 // The declarations of the rule whose last selector line is selector.
 std::vector<std::string> Rule(const CString& css, const std::string& selector) {
