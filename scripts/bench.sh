@@ -34,7 +34,7 @@ run() {
       exit 2
     }
 }
-run bench_ArchiveBench 'BM_RecordStore$|BM_RecordLoad$|BM_MemcpyOfRecord$'
+run bench_ArchiveBench 'BM_RecordStore|BM_RecordLoad$|BM_MemcpyOfRecord$'
 run bench_WebOutput 'BM_HtmlAndCss/|BM_MemcpyOfOutput/'
 run bench_PreviewDraw 'BM_Draw/96$|BM_FillWholeRect/96$'
 run bench_IconFont 'BM_ParseJson$|BM_RapidJsonDom$'
@@ -109,7 +109,11 @@ row("Markup + stylesheet, 100 tracks", "memcpy of the output bytes",
 r10k = t["BM_HtmlAndCss/10000"] / t["BM_MemcpyOfOutput/10000"]
 r1k = t["BM_HtmlAndCss/1000"] / t["BM_MemcpyOfOutput/1000"]
 row("Generators linear: ratio at 10,000", "ratio at 1,000", r10k, r1k, 1.1)
+# The host stores into its own project buffer; a fresh memory file adds the kernel's page
+# faults for memory never touched before, shown in the row after.
 row("Archive store + load, 10,000 tracks", "memcpy of the record's bytes",
+    t["BM_RecordStoreReusedFile"] + t["BM_RecordLoad"], t["BM_MemcpyOfRecord"], 5)
+row("  the same, into a fresh memory file", "memcpy of the record's bytes",
     t["BM_RecordStore"] + t["BM_RecordLoad"], t["BM_MemcpyOfRecord"], 5)
 row("Designer preview Draw, 640 x 440", "one full-size FillRect",
     t["BM_Draw/96"], t["BM_FillWholeRect/96"], 15)
