@@ -23,11 +23,13 @@ done
 results="$(mktemp -d "${TMPDIR:-/tmp}/lumifrost-bench-XXXXXX")"
 trap 'rm -rf "$results"' EXIT
 
-# Median of the repetitions, written as JSON for the summary below.
+# Median of the repetitions, written as JSON for the summary below. The repetitions of the
+# work and of its floor take turns, so that a busy moment of the machine falls on both.
 run() {
   local program="$1" filter="$2"
   echo "running $program ($filter)" >&2
   "$bin/$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_format=json \
     >"$results/$program.json" 2>"$results/$program.log" || {
       cat "$results/$program.log" >&2
