@@ -5,10 +5,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <list>
 #include <mutex>
 #include <new>
 
@@ -91,69 +88,7 @@ CFontFace::~CFontFace() {
     }
 }
 
-namespace {
-
-// Faces of the files opened last, so that a caller who builds a collection per call (the
-// glyph outlines do) does not open and parse the same font every time. A file counts as
-// the same while its identity, size and modification time are; a replaced or rewritten
-// file is opened afresh. Per thread, because a face's glyph slot is not safe to share.
-class CFaceCache {
-public:
-    using Faces = std::vector<std::shared_ptr<CFontFace>>;
-
-    const Faces* Find(const std::string& fileName, const struct stat& info) {
-        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
-            if (entry->fileName == fileName && Same(entry->info, info)) {
-                m_entries.splice(m_entries.begin(), m_entries, entry);
-                return &m_entries.front().faces;
-            }
-        }
-        return nullptr;
-    }
-    void Put(const std::string& fileName, const struct stat& info, const Faces& faces) {
-        std::erase_if(m_entries, [&](const Entry& e) { return e.fileName == fileName; });
-        m_entries.push_front(Entry{fileName, info, faces});
-        if (m_entries.size() > kCapacity) {
-            m_entries.pop_back();
-        }
-    }
-
-private:
-    static constexpr size_t kCapacity = 8;
-    struct Entry {
-        std::string fileName;
-        struct stat info;
-        Faces faces;
-    };
-    static bool Same(const struct stat& a, const struct stat& b) {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-    }
-    std::list<Entry> m_entries;
-};
-
-std::vector<std::shared_ptr<CFontFace>> OpenFontFacesUncached(const std::string& fileName);
-
-} // namespace
-
 std::vector<std::shared_ptr<CFontFace>> OpenFontFaces(const std::string& fileName) {
-    thread_local CFaceCache cache;
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return OpenFontFacesUncached(fileName);
-    }
-    if (const CFaceCache::Faces* faces = cache.Find(fileName, info)) {
-        return *faces;
-    }
-    auto faces = OpenFontFacesUncached(fileName);
-    if (!faces.empty()) {
-        cache.Put(fileName, info, faces);
-    }
-    return faces;
-}
-
-namespace {
-std::vector<std::shared_ptr<CFontFace>> OpenFontFacesUncached(const std::string& fileName) {
     std::vector<std::shared_ptr<CFontFace>> faces;
     CFreeTypeLibrary& ft = FreeType();
     if (!ft.library) {
@@ -182,7 +117,6 @@ std::vector<std::shared_ptr<CFontFace>> OpenFontFacesUncached(const std::string&
     }
     return faces;
 }
-} // namespace
 
 const CFontFace* GpFontFamily::FaceForStyle(INT style) const {
     bool bold = (style & Gdiplus::FontStyleBold) != 0;
@@ -220,7 +154,7 @@ GpStatus GdipPrivateAddFontFile(GpFontCollection* collection, const WCHAR* fileN
     if (!collection || !fileName) {
         return Gdiplus::InvalidParameter;
     }
-    auto faces = OpenFontFaces(FileSystemPath(fileName));
+    auto faces = CachedFontFaces(FileSystemPath(fileName));
     if (faces.empty()) {
         // A missing file and a file that holds no usable font read alike.
         return Gdiplus::FileNotFound;
