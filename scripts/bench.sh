@@ -43,9 +43,10 @@ run bench_IconFont 'BM_ParseJson$|BM_RapidJsonDom$'
 run bench_GlyphSvg 'BM_GetIconSVG_'
 run floor_FreeTypeGlyph 'BM_FreeTypeLoadDecompose_'
 
-# CopyFiles and cp take whole seconds each; their ten timed runs are enough.
+# CopyFiles and cp take a second for their ten copies; three turns each, taking turns.
 echo "running bench_WebOutput (CopyFiles, cp)" >&2
-"$bin/bench_WebOutput" --benchmark_filter='BM_CopyFiles200x1MB|BM_Cp200x1MB' --benchmark_format=json \
+"$bin/bench_WebOutput" --benchmark_filter='BM_CopyFiles200x1MB|BM_Cp200x1MB' --benchmark_repetitions=3 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$results/copy.json" 2>"$results/copy.log" || { cat "$results/copy.log" >&2; exit 2; }
 
 # The demo command end to end: the best of five wall-clock runs into a fresh folder each.
