@@ -1,6 +1,6 @@
 // Page-head lines: web fonts, the two published web files and the start-up script.
 
-#include "web/FontService.h"
+#include "settings/FontService.h"
 #include "web/WebOutput.h"
 
 namespace {
