@@ -3,13 +3,12 @@
 
 #include "KyvaneExtension.h"
 
+#include "Designer.h"
 #include "ModuleState.h"
+#include "Resources.h"
 #include "iconfont/IconFonts.h"
-#include "preview/Preview.h"
 #include "publish/Publishing.h"
 #include "settings/SettingsRecord.h"
-#include "ui/HelpPage.h"
-#include "ui/Properties.h"
 #include "web/WebOutput.h"
 
 #include <algorithm>
@@ -214,11 +213,14 @@ void CKyvaneExtension::SetAssetFileName(int index, LPCWSTR fileName) {
 // --- designer ---
 
 void CKyvaneExtension::Draw(HDC hdc, const RECT* rect) {
-    DrawPreview(*this, hdc, rect);
+    if (const CDesignerPart* designer = DesignerPart()) {
+        designer->draw(*this, hdc, rect);
+    }
 }
 
 void CKyvaneExtension::Properties(HWND parent) {
-    if (!EditPlayerSettings(parent, *this, [this] { OpenHelpFile(); })) {
+    const CDesignerPart* designer = DesignerPart();
+    if (!designer || !designer->edit(parent, *this, [this] { OpenHelpFile(); })) {
         return;
     }
     ApplyPreset(preset);
@@ -226,7 +228,10 @@ void CKyvaneExtension::Properties(HWND parent) {
 }
 
 void CKyvaneExtension::OpenHelpFile() {
-    OpenManual();
+    // The module's own file, not the host's; the whole path, however long.
+    if (const CDesignerPart* designer = DesignerPart()) {
+        designer->openManual(GetModuleFileName(LumifrostModuleInstance()));
+    }
 }
 
 // --- icon fonts ---

@@ -19,10 +19,7 @@ CString HelpFilePath(const CString& modulePath) {
     return path;
 }
 
-void OpenManual() {
-    // The module's own file, not the host's; the whole path, however long.
-    const CString module =
-        GetModuleFileName(ModuleHandleFromAddress(reinterpret_cast<const void*>(&HelpFilePath)));
-    const CString manual = HelpFilePath(module);
+void OpenManual(const CString& modulePath) {
+    const CString manual = HelpFilePath(modulePath);
     ShellExecuteW(nullptr, u"open", manual, nullptr, nullptr, 1 /* SW_SHOWNORMAL */);
 }

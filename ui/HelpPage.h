@@ -20,4 +20,4 @@ protected:
 // ".pdf" wherever they occur (case-sensitive); anything else stays as it is.
 CString HelpFilePath(const CString& modulePath);
 // Opens the manual beside the module file with the shell's "open" verb.
-void OpenManual();
+void OpenManual(const CString& modulePath);
