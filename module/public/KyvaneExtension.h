@@ -5,6 +5,7 @@
 
 #include "CString.h"
 #include "Collections.h"
+#include "ExtensionMembers.h"
 #include "ImageList.h"
 #include "Types.h"
 #include "settings/PlayerSettings.h"
@@ -108,9 +109,7 @@ private:
 
 // Exported C functions, found by the host with dlsym.
 extern "C" {
-LUMIFROST_API HBITMAP GetToolbarBitmap();
-LUMIFROST_API int GetToolbarText(LPWSTR buffer, UINT capacity);
-LUMIFROST_API CKyvaneExtension* CreateExtensionObject();
-LUMIFROST_API void DeleteExtensionObject(CKyvaneExtension* object);
-LUMIFROST_API int GetDescription(LPWSTR buffer, UINT capacity);
+#define LUMIFROST_EXPORT(name, result, types) LUMIFROST_API result name types;
+LUMIFROST_EXPORTED_FUNCTIONS(LUMIFROST_EXPORT)
+#undef LUMIFROST_EXPORT
 }
