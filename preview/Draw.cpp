@@ -26,43 +26,43 @@ struct CButton {
 };
 constexpr CButton kButtons[] = {{10, u"<>"}, {11, u"|<"}, {12, u">"}, {13, u">|"}, {14, u"R"}};
 constexpr int kPlayButton = 12;
+
+// One painting of the preview: the frame, the colours and fonts its steps share, and the
+// running top of the next element.
+struct CPreviewPainter {
+    const CPlayerSettings& s;
+    HDC hdc;
+    RECT frame;
+    int W, H;
+    int r;      // corner radius of the card
+    COLORREF K; // card colour
+    HFONT baseFont = nullptr, brandFont = nullptr, titleFont = nullptr;
+    int cl = 0, ct = 0, cr = 0, cb = 0, cw = 0; // content box
+    int hh = 0;                                 // header band
+    int t = 0;                                  // spacing between elements
+    int y = 0;                                  // top of the next element
+
+    void Background();
+    void Ambient();
+    void Border();
+    void Header();
+    void Cover();
+    void Texts();
+    void Progress();
+    void Controls();
+    void Volume();
+};
 } // namespace
 
-void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
-    if (!hdc || !rect) {
-        return;
-    }
-    // 1. Frame.
-    RECT frame = *rect;
-    if (frame.left > frame.right) {
-        std::swap(frame.left, frame.right);
-    }
-    if (frame.top > frame.bottom) {
-        std::swap(frame.top, frame.bottom);
-    }
-    // The layout multiplies sizes by percentages in 32-bit integers; a frame
-    // beyond this range would overflow them, so it draws nothing.
-    constexpr LONG kLimit = 1 << 23;
-    if (frame.left < -kLimit || frame.top < -kLimit || frame.right > kLimit || frame.bottom > kLimit) {
-        return;
-    }
-    const int W = frame.right - frame.left;
-    const int H = frame.bottom - frame.top;
-    if (W < 12 || H < 12) {
-        return;
-    }
-
-    // 2-3. Saved state and the card's rounded clip.
-    const int savedLevel = SaveDC(hdc);
-    const int r = std::max(std::min(s.borderRadius, std::min(W, H) / 2), 1);
-    HRGN clip = CreateRoundRectRgn(frame.left, frame.top, frame.right + 1, frame.bottom + 1, 2 * r, 2 * r);
-    SelectClipRgn(hdc, clip);
-
-    // 4. Card.
-    const COLORREF K = BlendColors(s.glassColor, s.ambientBaseColor, s.glassOpacity);
+// 4-6. Card, ambient glow and border.
+void CPreviewPainter::Background() {
     FillSolid(hdc, frame, K);
+    Ambient();
+    Border();
+}
 
-    // 5. Ambient blobs: two trails from the upper left and lower right corners.
+// 5. Ambient blobs: two trails from the upper left and lower right corners.
+void CPreviewPainter::Ambient() {
     if (s.visible[0]) {
         const HGDIOBJ previousPen = SelectObject(hdc, GetStockObject(NULL_PEN));
         int d = 70, m = 58, a1 = 17, a2 = 14;
@@ -82,8 +82,10 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
         }
         SelectObject(hdc, previousPen);
     }
+}
 
-    // 6. Border, drawn even at width 0.
+// 6. Border, drawn even at width 0.
+void CPreviewPainter::Border() {
     {
         CScopedObject pen(
             hdc, CreatePen(PS_INSIDEFRAME, std::max(s.borderWidth, 1), BlendColors(s.textMainColor, K, 55)));
@@ -91,41 +93,10 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
         RoundRect(hdc, frame.left, frame.top, frame.right, frame.bottom, 2 * r, 2 * r);
         SelectObject(hdc, previousBrush);
     }
+}
 
-    // 7. Texts and fonts.
-    CString title;
-    CString artist;
-    if (s.tracks.GetSize() > 0) {
-        title = ExtractField(s.tracks[0], 1, u'|');
-        artist = ExtractField(s.tracks[0], 2, u'|');
-    }
-    if (title.IsEmpty()) {
-        title = u"Lumifrost Player";
-    }
-    if (artist.IsEmpty()) {
-        artist = u"Artist";
-    }
-    const int previousBkMode = SetBkMode(hdc, TRANSPARENT);
-    const COLORREF previousTextColor = SetTextColor(hdc, s.textMainColor);
-    const int dpi = GetDeviceCaps(hdc, LOGPIXELSY);
-    const LOGFONTW baseRecord = MakePreviewFont(s.fontName, s.fontSize, 7, FW_NORMAL, dpi);
-    const LOGFONTW brandRecord = MakePreviewFont(s.fontName, s.fontSize, 7, FW_BOLD, dpi);
-    const LOGFONTW titleRecord = MakePreviewFont(s.fontName, s.fontSize + 4, 8, FW_BOLD, dpi);
-    HFONT baseFont = CreateFontIndirectW(&baseRecord);
-    HFONT brandFont = CreateFontIndirectW(&brandRecord);
-    HFONT titleFont = CreateFontIndirectW(&titleRecord);
-    const HGDIOBJ previousFont = SelectObject(hdc, baseFont);
-
-    // 8. Content box.
-    const int inset = std::min(std::max(s.padding, 6), std::min(W, H) / 8);
-    const int cl = frame.left + inset, ct = frame.top + inset;
-    const int cr = frame.right - inset, cb = frame.bottom - inset;
-    const int cw = cr - cl;
-
-    // 9. Header band; the frame height sets it, not the content height.
-    const int hh = (s.visible[2] || s.visible[1]) ? std::min(std::max(H / 9, 26), 52) : 0;
-
-    // 10. Menu icon.
+// 10-11. Menu icon and brand line in the header band.
+void CPreviewPainter::Header() {
     if (s.visible[1] && hh > 0) {
         const int m = std::min(std::max(hh / 2, 18), 30);
         const int cy = (ct + (ct + hh)) / 2;
@@ -136,18 +107,15 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
         }
     }
 
-    // 11. Brand line; the bars stand for the header's equaliser icon.
     if (s.visible[2] && s.visible[3] && hh > 0) {
         SelectObject(hdc, brandFont);
         Text(hdc, CString(u"|||  ") + s.brandText, {cl, ct, cr, ct + hh}, kCentredEllipsis);
         SelectObject(hdc, baseFont);
     }
+}
 
-    // 12. Spacing.
-    const int t = std::min(std::max(H / 35, 5), std::max(s.spacing / 2, 8));
-    int y = ct + hh + t;
-
-    // 13. Artwork badge with its equaliser.
+// 13. Artwork badge with its equaliser.
+void CPreviewPainter::Cover() {
     const int D = std::max(std::min({s.coverSize, cw * 42 / 100, std::max(cb - y, 20) * 42 / 100}), 24);
     if (s.visible[4] && y + D < cb) {
         const int cx = (cl + cr) / 2;
@@ -172,26 +140,10 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
         }
         y = y + D + t;
     }
+}
 
-    // 14. Title; no spacing after it.
-    if (s.visible[5] && y < cb) {
-        const RECT line{cl, y, cr, std::min(cb, y + 26)};
-        SelectObject(hdc, titleFont);
-        Text(hdc, title, line, kCentredEllipsis);
-        SelectObject(hdc, baseFont);
-        y = line.bottom;
-    }
-
-    // 15. Artist.
-    if (s.visible[6] && y < cb) {
-        const RECT line{cl, y, cr, std::min(cb, y + 20)};
-        SetTextColor(hdc, s.textMutedColor);
-        Text(hdc, artist, line, kCentredEllipsis);
-        SetTextColor(hdc, s.textMainColor);
-        y = line.bottom + t;
-    }
-
-    // 16. Progress row: times, bar filled to a third, knob.
+// 16. Progress row: times, bar filled to a third, knob.
+void CPreviewPainter::Progress() {
     if ((s.visible[7] || s.visible[8] || s.visible[9]) && y + 18 < cb) {
         const RECT row{cl + cw / 10, y, cr - cw / 10, y + 18};
         const int E = std::min((row.right - row.left) / 5, 42);
@@ -220,8 +172,10 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
         }
         y = row.bottom + t;
     }
+}
 
-    // 17. Control buttons, centred as a group.
+// 17. Control buttons, centred as a group.
+void CPreviewPainter::Controls() {
     int n = 0;
     for (const CButton& b : kButtons) {
         n += s.visible[b.index] ? 1 : 0;
@@ -252,8 +206,10 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
         }
         y = y + G + t;
     }
+}
 
-    // 18. Volume bar, filled to 72 %; no knob.
+// 18. Volume bar, filled to 72 %; no knob.
+void CPreviewPainter::Volume() {
     if (s.visible[15] && y + 14 < cb) {
         const RECT row{cl + cw / 4, y, cr - cw / 4, y + 14};
         const int top = (y + (y + 14)) / 2 - 2;
@@ -261,14 +217,110 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
         FillSolid(hdc, {row.left, top, row.left + (row.right - row.left) * 72 / 100, top + 4},
                   s.accentPrimaryColor);
     }
+}
+
+// 7, 14-15. Title of the first track (no spacing after it) and its artist.
+void CPreviewPainter::Texts() {
+    CString title;
+    CString artist;
+    if (s.tracks.GetSize() > 0) {
+        title = ExtractField(s.tracks[0], 1, u'|');
+        artist = ExtractField(s.tracks[0], 2, u'|');
+    }
+    if (title.IsEmpty()) {
+        title = u"Lumifrost Player";
+    }
+    if (artist.IsEmpty()) {
+        artist = u"Artist";
+    }
+    if (s.visible[5] && y < cb) {
+        const RECT line{cl, y, cr, std::min(cb, y + 26)};
+        SelectObject(hdc, titleFont);
+        Text(hdc, title, line, kCentredEllipsis);
+        SelectObject(hdc, baseFont);
+        y = line.bottom;
+    }
+
+    if (s.visible[6] && y < cb) {
+        const RECT line{cl, y, cr, std::min(cb, y + 20)};
+        SetTextColor(hdc, s.textMutedColor);
+        Text(hdc, artist, line, kCentredEllipsis);
+        SetTextColor(hdc, s.textMainColor);
+        y = line.bottom + t;
+    }
+}
+
+void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
+    if (!hdc || !rect) {
+        return;
+    }
+    // 1. Frame.
+    RECT frame = *rect;
+    if (frame.left > frame.right) {
+        std::swap(frame.left, frame.right);
+    }
+    if (frame.top > frame.bottom) {
+        std::swap(frame.top, frame.bottom);
+    }
+    // The layout multiplies sizes by percentages in 32-bit integers; a frame
+    // beyond this range would overflow them, so it draws nothing.
+    constexpr LONG kLimit = 1 << 23;
+    if (frame.left < -kLimit || frame.top < -kLimit || frame.right > kLimit || frame.bottom > kLimit) {
+        return;
+    }
+    const int W = frame.right - frame.left;
+    const int H = frame.bottom - frame.top;
+    if (W < 12 || H < 12) {
+        return;
+    }
+
+    // 2-3. Saved state and the card's rounded clip.
+    const int savedLevel = SaveDC(hdc);
+    const int r = std::max(std::min(s.borderRadius, std::min(W, H) / 2), 1);
+    HRGN clip = CreateRoundRectRgn(frame.left, frame.top, frame.right + 1, frame.bottom + 1, 2 * r, 2 * r);
+    SelectClipRgn(hdc, clip);
+    CPreviewPainter p{s, hdc, frame, W, H, r, BlendColors(s.glassColor, s.ambientBaseColor, s.glassOpacity)};
+    p.Background();
+
+    // 7. Fonts.
+    const int previousBkMode = SetBkMode(hdc, TRANSPARENT);
+    const COLORREF previousTextColor = SetTextColor(hdc, s.textMainColor);
+    const int dpi = GetDeviceCaps(hdc, LOGPIXELSY);
+    const LOGFONTW baseRecord = MakePreviewFont(s.fontName, s.fontSize, 7, FW_NORMAL, dpi);
+    const LOGFONTW brandRecord = MakePreviewFont(s.fontName, s.fontSize, 7, FW_BOLD, dpi);
+    const LOGFONTW titleRecord = MakePreviewFont(s.fontName, s.fontSize + 4, 8, FW_BOLD, dpi);
+    p.baseFont = CreateFontIndirectW(&baseRecord);
+    p.brandFont = CreateFontIndirectW(&brandRecord);
+    p.titleFont = CreateFontIndirectW(&titleRecord);
+    const HGDIOBJ previousFont = SelectObject(hdc, p.baseFont);
+
+    // 8. Content box.
+    const int inset = std::min(std::max(s.padding, 6), std::min(W, H) / 8);
+    p.cl = frame.left + inset, p.ct = frame.top + inset;
+    p.cr = frame.right - inset, p.cb = frame.bottom - inset;
+    p.cw = p.cr - p.cl;
+
+    // 9. Header band; the frame height sets it, not the content height.
+    p.hh = (s.visible[2] || s.visible[1]) ? std::min(std::max(H / 9, 26), 52) : 0;
+    p.Header();
+
+    // 12. Spacing.
+    p.t = std::min(std::max(H / 35, 5), std::max(s.spacing / 2, 8));
+    p.y = p.ct + p.hh + p.t;
+
+    p.Cover();
+    p.Texts();
+    p.Progress();
+    p.Controls();
+    p.Volume();
 
     // 19. Everything back as it was; every object freed.
     SelectObject(hdc, previousFont);
     SetBkMode(hdc, previousBkMode);
     SetTextColor(hdc, previousTextColor);
     RestoreDC(hdc, savedLevel);
-    DeleteObject(baseFont);
-    DeleteObject(brandFont);
-    DeleteObject(titleFont);
+    DeleteObject(p.baseFont);
+    DeleteObject(p.brandFont);
+    DeleteObject(p.titleFont);
     DeleteObject(clip);
 }
