@@ -1,7 +1,6 @@
 // The designer's picture of the player: a static mock-up of the main panel from
 // plain GDI shapes and text, painted on every repaint of the design surface.
 
-#include "TextFields.h"
 #include "preview/Preview.h"
 #include "preview/PreviewGdi.h"
 #include "settings/Colour.h"
@@ -224,8 +223,8 @@ void CPreviewPainter::Texts() {
     CString title;
     CString artist;
     if (s.tracks.GetSize() > 0) {
-        title = ExtractField(s.tracks[0], 1, u'|');
-        artist = ExtractField(s.tracks[0], 2, u'|');
+        title = CTrackEntry::FieldOf(s.tracks[0], CTrackEntry::kTitle);
+        artist = CTrackEntry::FieldOf(s.tracks[0], CTrackEntry::kArtist);
     }
     if (title.IsEmpty()) {
         title = u"Lumifrost Player";
