@@ -1,6 +1,7 @@
 #pragma once
 // What one local audio file tells about itself, worked out with FFmpeg (demuxing and decoding)
 // and libebur128 (EBU R128 integrated loudness). Safe to call from several threads at once.
+// The work is done by the module lumifrost-audio.so beside the program, loaded on first use.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,9 @@ struct CAudioAnalysis {
 bool AnalyseAudioFile(const std::string& path, bool wantPeaks, bool wantLoudness, CAudioAnalysis& out,
                       std::string& error, bool& lasting);
 
+// False with the reason when lumifrost-audio.so cannot be loaded (then no file can be analysed).
+bool AudioAnalysisAvailable(std::string& error);
+
 // How many times this process has opened an audio file for analysis: lets tests see that
 // cached facts are used without watching system calls.
 long AudioFilesOpened();
@@ -30,3 +34,11 @@ long AudioFilesOpened();
 // Folds per-block maxima (0..1) into `count` bins, each bin the maximum of its blocks,
 // scaled so that the highest bin is 255.
 std::vector<uint8_t> FoldPeaks(const std::vector<float>& blocks, int count);
+
+// The module's one entry point, "LumifrostAudioAnalyser", answers this table.
+constexpr int kAudioAnalyserVersion = 1;
+struct CAudioAnalyser {
+    int version;
+    bool (*analyse)(const std::string& path, bool wantPeaks, bool wantLoudness, CAudioAnalysis& out,
+                    std::string& error, bool& lasting);
+};

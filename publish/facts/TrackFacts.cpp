@@ -231,6 +231,14 @@ std::vector<CTrackFacts> GatherTrackFacts(const std::vector<std::string>& audioP
         }
     }
     std::sort(failures.begin(), failures.end());
+    std::string loadError;
+    if (!failures.empty() && !AudioAnalysisAvailable(loadError)) {
+        // One warning for the lot, not one per track.
+        const size_t before = failures.size();
+        std::erase_if(failures, [&](const auto& failure) { return failure.second == loadError; });
+        warn("audio files cannot be analysed (" + loadError + "); " +
+             std::to_string(before - failures.size()) + " tracks are published without facts");
+    }
     for (const auto& [track, error] : failures) {
         warn("track " + std::to_string(track + 1) + ": audio file \"" + audioPaths[track] +
              "\" cannot be read or decoded (" + error + "); it is published without facts");

@@ -124,3 +124,26 @@ TEST_F(PublishFacts, PlainPublishCarriesDurationsOnlyAndBadTargetsAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PublishFacts, WithoutTheAnalysisModuleThePageIsPublishedWithOneWarning) {
+    // The program and what it loads, less lumifrost-audio.so.
+    const std::string bin = folder / "bin";
+    fs::create_directories(bin);
+    for (const char* name : {"lumifrost", "liblumifrost-platform.so", "lumifrost-player.kvx64"}) {
+        fs::copy_file(std::string(LUMIFROST_BIN_DIR) + "/" + name, bin + "/" + name);
+    }
+    fs::permissions(bin + "/lumifrost", fs::perms::owner_all);
+    const std::string command = "'" + bin + "/lumifrost' publish '" + project + "' '" + (folder / "site") +
+                                "' --waveform --module '" + bin + "/lumifrost-player.kvx64'";
+    const std::string err = Capture("(" + command + " 2>&1 >/dev/null)");
+    EXPECT_TRUE(Contains(err, "lumifrost: warning: audio files cannot be analysed (")) << err;
+    EXPECT_TRUE(Contains(err, "); 3 tracks are published without facts\n")) << err;
+    EXPECT_FALSE(Contains(err, "cannot be read or decoded")) << err;
+    const std::string page = ReadFile(folder / "site/index.html");
+    EXPECT_FALSE(Contains(page, "application/json"));
+    EXPECT_TRUE(Contains(page, "class=\"lumifrost-player\""));
+}
+
+} // namespace
