@@ -31,7 +31,7 @@ export XDG_CACHE_HOME="$work/cache"
 publish="publish $work/bench.lfp $work/out --id lumi1 --local-fonts --shared / --folder-rule 'wav|audio'"
 empty="rm -rf $work/cache"
 # hyperfine pairs names, preparations and commands by their order.
-set -- --warmup 2 --min-runs 15 --export-markdown "$work/table.md" \
+set -- --warmup 3 --min-runs 30 --export-markdown "$work/table.md" \
   -n "plain publish" --prepare true "$lf $publish" \
   -n "waveform + normalize, empty cache" --prepare "$empty" "$lf $publish --waveform --normalize" \
   -n "waveform + normalize, cached" --prepare true "$lf $publish --waveform --normalize" \

@@ -98,7 +98,8 @@ public:
         if (!m_stream || Clock::now() - m_start < std::chrono::seconds(1)) {
             return;
         }
-        if (m_tty) {
+        if (m_tty && done != m_lastDone) {
+            m_lastDone = done;
             std::fprintf(m_stream, "\rlumifrost: analysing audio files: %zu/%zu", done, m_total);
             std::fflush(m_stream);
         } else if (!m_shown) {
@@ -123,6 +124,7 @@ private:
     Clock::time_point m_start;
     bool m_tty = false;
     bool m_shown = false;
+    size_t m_lastDone = static_cast<size_t>(-1);
 };
 
 std::string EscapeAttribute(const std::string& text) {

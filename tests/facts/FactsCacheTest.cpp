@@ -165,6 +165,8 @@ TEST_F(FactsCache, WithoutAUsableCacheFolderTheFactsStillCome) {
 TEST(FactsCacheFolder, FollowsTheXdgCacheHome) {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     const std::string saved = xdg ? xdg : "";
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
     setenv("XDG_CACHE_HOME", "/var/tmp/x", 1);
     EXPECT_EQ(DefaultFactsCacheFolder(), "/var/tmp/x/lumifrost");
     setenv("XDG_CACHE_HOME", "relative/path", 1); // to be ignored
@@ -174,6 +176,9 @@ TEST(FactsCacheFolder, FollowsTheXdgCacheHome) {
     EXPECT_EQ(DefaultFactsCacheFolder(), "/home/someone/.cache/lumifrost");
     if (xdg) {
         setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    }
+    if (home) {
+        setenv("HOME", savedHome.c_str(), 1);
     }
 }
 
