@@ -85,6 +85,17 @@ TEST_F(FactsCache, EntriesWithoutWhatIsAskedForAreCompletedOnce) {
     EXPECT_TRUE(facts[2].analysis.hasPeaks && facts[2].analysis.hasLoudness);
 }
 
+TEST_F(FactsCache, AFileNamedTwiceIsAnalysedOnce) {
+    const std::string twice = folder.Path() + "/./sub/../" + fs::path(paths[0]).filename().string();
+    paths = {paths[0], twice, "", paths[0]};
+    std::vector<CTrackFacts> facts;
+    EXPECT_EQ(Gather(facts), 1);
+    ASSERT_EQ(facts.size(), 4u);
+    EXPECT_TRUE(facts[0].known && facts[1].known && !facts[2].known && facts[3].known);
+    EXPECT_EQ(facts[1].analysis.peaks, facts[0].analysis.peaks);
+    EXPECT_EQ(facts[3].analysis.duration, facts[0].analysis.duration);
+}
+
 TEST_F(FactsCache, DamagedEntriesAreAnalysedAgainAndReplaced) {
     std::vector<CTrackFacts> first, again;
     ASSERT_EQ(Gather(first), 3);
