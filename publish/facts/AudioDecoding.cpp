@@ -164,6 +164,9 @@ bool DecodeStream(AVFormatContext* format, int streamIndex, const AVCodec* codec
     };
 
     auto take = [&](AVFrame* f) -> bool {
+        if (f->sample_rate <= 0 || f->ch_layout.nb_channels <= 0 || f->nb_samples <= 0) {
+            return true; // a frame that says nothing
+        }
         decodedSeconds += static_cast<double>(f->nb_samples) / f->sample_rate;
         ++frames;
         if (!resampler || f->format != inFormat || f->sample_rate != inRate ||
