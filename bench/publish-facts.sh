@@ -31,7 +31,7 @@ export XDG_CACHE_HOME="$work/cache"
 publish="publish $work/bench.lfp $work/out --id lumi1 --local-fonts --shared / --folder-rule 'wav|audio'"
 empty="rm -rf $work/cache"
 # hyperfine pairs names, preparations and commands by their order.
-set -- --warmup 3 --min-runs 30 --export-markdown "$work/table.md" \
+set -- --warmup 3 --min-runs 30 --export-json "$work/times.json" \
   -n "plain publish" --prepare true "$lf $publish" \
   -n "waveform + normalize, empty cache" --prepare "$empty" "$lf $publish --waveform --normalize" \
   -n "waveform + normalize, cached" --prepare true "$lf $publish --waveform --normalize" \
@@ -43,7 +43,20 @@ if [ -n "$before" ]; then
     "$before publish $work/before.lfp $work/out-before --id lumi1 --local-fonts --shared / --folder-rule 'wav|audio'"
 fi
 hyperfine "$@" >&2
-cat "$work/table.md"
+# Median and minimum wall time, and processor time, each against the plain publish: on a
+# shared machine the median and the processor time move least with the load.
+python3 - "$work/times.json" <<'PY'
+import json, statistics, sys
+results = json.load(open(sys.argv[1]))["results"]
+def row(r):
+    return statistics.median(r["times"]) * 1000, min(r["times"]) * 1000, (r["user"] + r["system"]) * 1000
+base = row(results[0])
+print("| command | median ms | min ms | user+sys ms | median / plain | user+sys / plain |")
+print("|---|---:|---:|---:|---:|---:|")
+for r in results:
+    med, low, cpu = row(r)
+    print("| %s | %.0f | %.0f | %.0f | %.2f | %.2f |" % (r["command"], med, low, cpu, med / base[0], cpu / base[2]))
+PY
 eval "\"$lf\" $publish --waveform --normalize" >/dev/null
 printf '\npage %s bytes, gzip %s bytes; facts island %s bytes\n' "$(wc -c < "$work/out/index.html")" \
   "$(gzip -9c "$work/out/index.html" | wc -c)" "$(grep -o '<script type="application/json".*</script>' "$work/out/index.html" | wc -c)"

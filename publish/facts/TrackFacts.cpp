@@ -23,6 +23,7 @@ struct CJob {
     std::vector<size_t> tracks; // indexes that use this file
     CCachedFacts result;
     bool transientFailure = false;
+    bool fresh = false; // analysed now, to be kept
 };
 
 bool Satisfies(const CCachedFacts& cached, const CFactsRequest& request) {
@@ -30,8 +31,7 @@ bool Satisfies(const CCachedFacts& cached, const CFactsRequest& request) {
                              (!request.normalize || cached.analysis.hasLoudness));
 }
 
-void RunJob(CJob& job, const CFactsCache& cache, const CFactsRequest& request, std::mutex& warnLock,
-            std::string& cacheError) {
+void RunJob(CJob& job, const CFactsCache& cache, const CFactsRequest& request) {
     CCachedFacts cached;
     const bool hit = cache.Lookup(job.identity, cached);
     if (hit && Satisfies(cached, request)) {
@@ -60,15 +60,7 @@ void RunJob(CJob& job, const CFactsCache& cache, const CFactsRequest& request, s
         fresh.error = error;
         job.transientFailure = !lasting;
     }
-    if (!job.transientFailure) {
-        std::string storeError;
-        if (!cache.Store(job.identity, fresh, storeError)) {
-            std::lock_guard<std::mutex> lock(warnLock);
-            if (cacheError.empty()) {
-                cacheError = storeError;
-            }
-        }
-    }
+    job.fresh = !job.transientFailure;
     job.result = std::move(fresh);
 }
 
@@ -193,7 +185,7 @@ std::vector<CTrackFacts> GatherTrackFacts(const std::vector<std::string>& audioP
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&] {
             for (size_t j; (j = next++) < jobs.size();) {
-                RunJob(jobs[j], cache, request, lock, cacheError);
+                RunJob(jobs[j], cache, request);
                 if (++done == jobs.size()) {
                     std::lock_guard<std::mutex> guard(lock);
                     finished.notify_all();
@@ -213,6 +205,13 @@ std::vector<CTrackFacts> GatherTrackFacts(const std::vector<std::string>& audioP
         thread.join();
     }
     progress.Finish();
+    // Written from one thread: threads creating and renaming files in one folder at once
+    // mostly wait for each other on its lock.
+    for (const CJob& job : jobs) {
+        if (job.fresh && !cache.Store(job.identity, job.result, cacheError)) {
+            break; // the folder is unusable; the rest would fail alike
+        }
+    }
 
     auto warn = request.warn ? request.warn : [](const std::string& message) {
         std::fprintf(stderr, "lumifrost: warning: %s\n", message.c_str());
