@@ -1,6 +1,6 @@
 #!/bin/sh
-# Publishing 500 tracks with and without facts, side by side (hyperfine): a plain publish,
-# --waveform --normalize on an empty cache, and again with the cache filled. The tracks are
+# Publishing 500 tracks with and without facts, side by side: a plain publish, --waveform
+# --normalize on an empty cache, and again with the cache filled. The tracks are
 # those of the peer benchmark: 8 kHz 8-bit mono WAV tones, 30 s for the first, 1 to 5 s after.
 # Usage: bench/publish-facts.sh [path/to/lumifrost] [path/to/an/older/lumifrost]
 # The second binary, when given, is timed publishing plainly too, as the page before facts.
@@ -28,34 +28,58 @@ tracks=$(i=1; while [ $i -le 500 ]; do
 "$lf" new "$work/bench.lfp" --force
 "$lf" set "$work/bench.lfp" "tracks=$tracks"
 export XDG_CACHE_HOME="$work/cache"
-publish="publish $work/bench.lfp $work/out --id lumi1 --local-fonts --shared / --folder-rule 'wav|audio'"
-empty="rm -rf $work/cache"
-# hyperfine pairs names, preparations and commands by their order.
-set -- --warmup 3 --min-runs 30 --export-json "$work/times.json" \
-  -n "plain publish" --prepare true "$lf $publish" \
-  -n "waveform + normalize, empty cache" --prepare "$empty" "$lf $publish --waveform --normalize" \
-  -n "waveform + normalize, cached" --prepare true "$lf $publish --waveform --normalize" \
-  -n "plain publish, empty cache" --prepare "$empty" "$lf $publish"
 if [ -n "$before" ]; then
   "$before" new "$work/before.lfp" --force
   "$before" set "$work/before.lfp" "tracks=$tracks"
-  set -- "$@" -n "plain publish, older build without facts" --prepare true \
-    "$before publish $work/before.lfp $work/out-before --id lumi1 --local-fonts --shared / --folder-rule 'wav|audio'"
 fi
-hyperfine "$@" >&2
-# Median and minimum wall time, and processor time, each against the plain publish: on a
-# shared machine the median and the processor time move least with the load.
-python3 - "$work/times.json" <<'PY'
-import json, statistics, sys
-results = json.load(open(sys.argv[1]))["results"]
-def row(r):
-    return statistics.median(r["times"]) * 1000, min(r["times"]) * 1000, (r["user"] + r["system"]) * 1000
-base = row(results[0])
-print("| command | median ms | min ms | user+sys ms | median / plain | user+sys / plain |")
+publish="publish $work/bench.lfp $work/out --id lumi1 --local-fonts --shared / --folder-rule 'wav|audio'"
+# Interleaved rounds, each command once per round in turn, so that a load that comes and goes
+# on a shared machine falls on all of them alike; wall and processor time per run.
+python3 - "$lf" "$before" "$work" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
+lf, before, work = sys.argv[1:4]
+common = ["--id", "lumi1", "--local-fonts", "--shared", "/", "--folder-rule", "wav|audio"]
+def publish(binary, project, out, *flags):
+    return [binary, "publish", project, out] + common + list(flags)
+def empty_cache():
+    shutil.rmtree(os.path.join(work, "cache"), ignore_errors=True)
+cases = [
+    ("plain publish", None, publish(lf, work + "/bench.lfp", work + "/out")),
+    ("waveform + normalize, empty cache", empty_cache, publish(lf, work + "/bench.lfp", work + "/out", "--waveform", "--normalize")),
+    ("waveform + normalize, cached", None, publish(lf, work + "/bench.lfp", work + "/out", "--waveform", "--normalize")),
+    ("plain publish, empty cache", empty_cache, publish(lf, work + "/bench.lfp", work + "/out")),
+]
+if before:
+    cases.append(("plain publish, older build without facts", None, publish(before, work + "/before.lfp", work + "/out-before")))
+def run(prepare, command):
+    if prepare:
+        prepare()
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    if status != 0:
+        sys.exit("failed: " + " ".join(command))
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
+# The start of each round turns; the cached case is filled just before it is timed.
+rounds = int(os.environ.get("ROUNDS", "25"))
+wall = {name: [] for name, _, _ in cases}
+cpu = {name: [] for name, _, _ in cases}
+for name, prepare, command in cases:  # warm-up
+    run(prepare, command)
+for r in range(rounds):
+    for name, prepare, command in cases[r % 2 * 2:] + cases[:r % 2 * 2]:
+        if name.endswith("cached"):
+            run(None, publish(lf, work + "/bench.lfp", work + "/out", "--waveform", "--normalize"))
+        w, c = run(prepare, command)
+        wall[name].append(w * 1000)
+        cpu[name].append(c * 1000)
+base = statistics.median(wall[cases[0][0]]), statistics.median(cpu[cases[0][0]])
+print("%d interleaved rounds, load average %.1f at the end" % (rounds, os.getloadavg()[0]))
+print("| command | median ms | min ms | processor ms (median) | median / plain | processor / plain |")
 print("|---|---:|---:|---:|---:|---:|")
-for r in results:
-    med, low, cpu = row(r)
-    print("| %s | %.0f | %.0f | %.0f | %.2f | %.2f |" % (r["command"], med, low, cpu, med / base[0], cpu / base[2]))
+for name, _, _ in cases:
+    m, c = statistics.median(wall[name]), statistics.median(cpu[name])
+    print("| %s | %.0f | %.0f | %.0f | %.2f | %.2f |" % (name, m, min(wall[name]), c, m / base[0], c / base[1]))
 PY
 eval "\"$lf\" $publish --waveform --normalize" >/dev/null
 printf '\npage %s bytes, gzip %s bytes; facts island %s bytes\n' "$(wc -c < "$work/out/index.html")" \
