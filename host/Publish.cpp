@@ -72,7 +72,8 @@ std::string LocalPath(const CString& path) {
 
 } // namespace
 
-std::string FactsIsland(CKyvaneExtension& object, const CPublishOptions& options) {
+std::string FactsIsland(CKyvaneExtension& object, const std::string& id, const CFactsRequest& facts,
+                        const std::string& label) {
     const int tracks = object.GetAssetCount() / 2;
     std::vector<std::string> audio(tracks);
     for (int i = 0; i < tracks; ++i) {
@@ -81,14 +82,14 @@ std::string FactsIsland(CKyvaneExtension& object, const CPublishOptions& options
             audio[i] = LocalPath(name);
         }
     }
-    CFactsRequest request = options.facts;
+    CFactsRequest request = facts;
     if (request.cacheFolder.empty()) {
         request.cacheFolder = DefaultFactsCacheFolder();
     }
     if (!request.warn) {
-        request.warn = Warn;
+        request.warn = [&label](const std::string& message) { Warn(label + message); };
     }
-    return TrackFactsIsland(options.id, audio, request);
+    return TrackFactsIsland(id, audio, request);
 }
 
 bool IsValidObjectId(const std::string& name) {
@@ -156,7 +157,7 @@ std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, con
         head = UseLocalFonts(head, folder.string());
     }
     WarnAboutMissingAssets(object);
-    const std::string facts = FactsIsland(object, options);
+    const std::string facts = FactsIsland(object, options.id, options.facts);
 
     const RECT& b = object.bounds;
     const int width = b.right - b.left > 0 ? b.right - b.left : 640;

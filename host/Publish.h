@@ -34,11 +34,13 @@ extern const CBreakpoint kBreakpoints[3];
 // Returns the number of warnings.
 int WarnAboutMissingAssets(CKyvaneExtension& object);
 
-// The facts island that goes beside the object's markup (empty text when there is nothing to
-// say): durations of its local audio files, and peaks, gains and the resume switch as the
-// options ask. Warns about files that cannot be decoded. Any command that writes the markup
-// into a page or fragment places this right after it, inside the host's wrapper.
-std::string FactsIsland(CKyvaneExtension& object, const CPublishOptions& options);
+// The facts island that goes beside the markup of the object with identifier `id` (empty text
+// when there is nothing to say): durations of its local audio files, and peaks, gains and the
+// resume switch as the request asks. Warns, each warning after `label`, about files that cannot
+// be decoded. Any command that writes the markup into a page or fragment places this right
+// after it, inside the host's wrapper.
+std::string FactsIsland(CKyvaneExtension& object, const std::string& id, const CFactsRequest& request,
+                        const std::string& label = std::string());
 
 // Writes the page and the object's files into outDir (created when missing). Returns the
 // absolute path of the page. Throws CHostError when the page cannot be written.
