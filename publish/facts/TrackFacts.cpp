@@ -82,12 +82,13 @@ std::string FormatFixed(double value, int decimals) {
 
 class CProgress {
 public:
-    CProgress(FILE* stream, size_t total) : m_stream(stream), m_total(total), m_start(Clock::now()) {
+    CProgress(FILE* stream, size_t total, double after)
+        : m_stream(stream), m_total(total), m_after(after), m_start(Clock::now()) {
         m_tty = stream && ::isatty(::fileno(stream));
     }
     // Called by the waiting thread until every job is done.
     void Show(size_t done) {
-        if (!m_stream || Clock::now() - m_start < std::chrono::seconds(1)) {
+        if (!m_stream || std::chrono::duration<double>(Clock::now() - m_start).count() < m_after) {
             return;
         }
         if (m_tty && done != m_lastDone) {
@@ -113,6 +114,7 @@ private:
     using Clock = std::chrono::steady_clock;
     FILE* m_stream;
     size_t m_total;
+    double m_after;
     Clock::time_point m_start;
     bool m_tty = false;
     bool m_shown = false;
@@ -193,13 +195,16 @@ std::vector<CTrackFacts> GatherTrackFacts(const std::vector<std::string>& audioP
             }
         });
     }
-    CProgress progress(request.progress, jobs.size());
+    CProgress progress(request.progress, jobs.size(), request.progressAfter);
     {
         std::unique_lock<std::mutex> guard(lock);
         while (done < jobs.size()) {
             finished.wait_for(guard, std::chrono::milliseconds(100));
             progress.Show(done);
         }
+    }
+    if (!jobs.empty()) {
+        progress.Show(done); // the last jobs may have ended between two looks
     }
     for (std::thread& thread : pool) {
         thread.join();

@@ -36,8 +36,10 @@ struct CFactsRequest {
     unsigned threads = 0;    // 0: one per core
     // Warnings name the track and its file; the default prints "lumifrost: warning: ...".
     std::function<void(const std::string&)> warn;
-    // Where the progress line goes when the analysis takes longer than a second; null: nowhere.
+    // Where the progress line goes when the analysis takes longer than `progressAfter`
+    // seconds; null: nowhere. On a terminal the line counts up in place.
     FILE* progress = stderr;
+    double progressAfter = 1.0;
 };
 
 struct CTrackFacts {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -83,6 +85,34 @@ TEST_F(FactsCache, EntriesWithoutWhatIsAskedForAreCompletedOnce) {
     request.waveform = true;
     EXPECT_EQ(Gather(facts), 0);
     EXPECT_TRUE(facts[2].analysis.hasPeaks && facts[2].analysis.hasLoudness);
+}
+
+TEST_F(FactsCache, SlowAnalysisShowsOneProgressLineAndItsEnd) {
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    request.progress = log;
+    request.progressAfter = 0; // as if a second had passed
+    std::vector<CTrackFacts> facts;
+    EXPECT_EQ(Gather(facts), 3);
+    std::rewind(log);
+    char text[512] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, log);
+    std::fclose(log);
+    const std::string lines(text, got);
+    // Not a terminal: no carriage returns, one line when it starts to take long, one at the end.
+    EXPECT_EQ(lines.rfind("lumifrost: analysing 3 audio files...\nlumifrost: analysed 3 audio files in ", 0),
+              0u)
+        << lines;
+    EXPECT_EQ(lines.substr(lines.size() - 3), " s\n") << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+
+    // Quick work says nothing.
+    log = std::tmpfile();
+    request.progress = log;
+    request.progressAfter = 1;
+    EXPECT_EQ(Gather(facts), 0);
+    EXPECT_EQ(std::ftell(log), 0);
+    std::fclose(log);
 }
 
 TEST_F(FactsCache, AFileNamedTwiceIsAnalysedOnce) {
