@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<long> g_opened{0};
+std::atomic<bool> g_loadFailed{false};
 
 struct CLoaded {
     const CAudioAnalyser* analyser = nullptr;
@@ -50,15 +51,19 @@ const CLoaded& Loaded() {
 
 } // namespace
 
-bool AudioAnalysisAvailable(std::string& error) {
+bool AudioAnalysisFailedToLoad(std::string& error) {
+    if (!g_loadFailed) {
+        return false;
+    }
     error = Loaded().error;
-    return Loaded().analyser != nullptr;
+    return true;
 }
 
 bool AnalyseAudioFile(const std::string& path, bool wantPeaks, bool wantLoudness, CAudioAnalysis& out,
                       std::string& error, bool& lasting) {
     const CLoaded& loaded = Loaded();
     if (!loaded.analyser) {
+        g_loadFailed = true;
         error = loaded.error;
         lasting = false;
         return false;

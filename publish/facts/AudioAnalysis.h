@@ -24,8 +24,9 @@ struct CAudioAnalysis {
 bool AnalyseAudioFile(const std::string& path, bool wantPeaks, bool wantLoudness, CAudioAnalysis& out,
                       std::string& error, bool& lasting);
 
-// False with the reason when lumifrost-audio.so cannot be loaded (then no file can be analysed).
-bool AudioAnalysisAvailable(std::string& error);
+// True with the reason when an analysis was asked for and lumifrost-audio.so could not be
+// loaded (then no file can be analysed). Loads nothing itself.
+bool AudioAnalysisFailedToLoad(std::string& error);
 
 // How many times this process has opened an audio file for analysis: lets tests see that
 // cached facts are used without watching system calls.

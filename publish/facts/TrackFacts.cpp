@@ -238,7 +238,7 @@ std::vector<CTrackFacts> GatherTrackFacts(const std::vector<std::string>& audioP
     }
     std::sort(failures.begin(), failures.end());
     std::string loadError;
-    if (!failures.empty() && !AudioAnalysisAvailable(loadError)) {
+    if (!failures.empty() && AudioAnalysisFailedToLoad(loadError)) {
         // One warning for the lot, not one per track.
         const size_t before = failures.size();
         std::erase_if(failures, [&](const auto& failure) { return failure.second == loadError; });
