@@ -1,6 +1,6 @@
 // Duration, peaks and loudness of real files in every format the browsers play, against
 // FFmpeg's own command-line tools.
-#include "AudioAnalysis.h"
+#include "publish/facts/AudioAnalysis.h"
 #include "FactsTestSupport.h"
 
 #include <gtest/gtest.h>

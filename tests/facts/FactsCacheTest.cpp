@@ -1,9 +1,9 @@
 // The analysis cache: publishing again opens no audio file, a changed file is analysed
 // again, and a damaged cache entry is never trusted.
-#include "FactsCache.h"
+#include "publish/facts/FactsCache.h"
 #include "FactsTestSupport.h"
 #include "HostRun.h"
-#include "TrackFacts.h"
+#include "publish/facts/TrackFacts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The JSON data island the page carries beside the player.
-#include "FactsCache.h"
-#include "TrackFacts.h"
+#include "publish/facts/FactsCache.h"
+#include "publish/facts/TrackFacts.h"
 
 #include <gtest/gtest.h>
 
