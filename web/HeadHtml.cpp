@@ -1,12 +1,14 @@
 // Page-head lines: web fonts, the two published web files and the start-up script.
 
 #include "KyvaneExtension.h"
+#include "web/Escape.h"
 #include "web/FontService.h"
 
 namespace {
-// "sub/" for a web file's publish sub-folder, nothing when it goes beside the page.
+// "sub/" for a web file's publish sub-folder, nothing when it goes beside the page; escaped,
+// since the rule is the host's text and ends up inside a double-quoted attribute.
 CString FolderPrefix(const CString& sub) {
-    return sub.IsEmpty() ? CString() : sub + u"/";
+    return sub.IsEmpty() ? CString() : EscapeHtmlAttribute(sub + u"/");
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // Body markup of one player: root element, ambient layer, playlist, main panel.
 
 #include "KyvaneExtension.h"
+#include "publish/PublishNames.h"
 #include "publish/PublishPaths.h"
 #include "web/Escape.h"
 #include "web/Formatters.h"
@@ -55,7 +56,7 @@ CString PublishedAddress(CKyvaneExtension& object, const CString& path) {
     if (!sub.IsEmpty()) {
         address += sub + u"/";
     }
-    return address + AddressOfFileName(FileNameOfPath(path));
+    return address + AddressOfFileName(PublishedFileName(object, path));
 }
 
 CString TrackButtons(CKyvaneExtension& object) {
