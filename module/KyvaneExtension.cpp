@@ -1,6 +1,7 @@
 #include "KyvaneExtension.h"
 
 #include <algorithm>
+#include <climits>
 
 CKyvaneExtension::CKyvaneExtension() {
     breakpointIndex = -1;
@@ -25,12 +26,16 @@ int CKyvaneExtension::UseDIV() {
 }
 
 void CKyvaneExtension::GetMinimumSize(int& width, int& height) {
+    // In 64 bits: a made-up cover size near the int limit must not wrap round.
+    auto tall = [this](long long extra, long long least) {
+        return static_cast<int>(std::clamp<long long>(coverSize + extra, least, INT_MAX));
+    };
     if (layout == 1) {
         width = 360;
-        height = std::max(coverSize + 260, 420);
+        height = tall(260, 420);
     } else {
         width = 640;
-        height = std::max(coverSize + 160, 360);
+        height = tall(160, 360);
     }
 }
 

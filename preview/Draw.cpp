@@ -6,6 +6,7 @@
 #include "web/Formatters.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -109,7 +110,8 @@ void CKyvaneExtension::Draw(HDC hdc, const RECT* rect) {
     const int dpi = GetDeviceCaps(hdc, LOGPIXELSY);
     const LOGFONTW baseRecord = MakePreviewFont(fontName, fontSize, 7, FW_NORMAL, dpi);
     const LOGFONTW brandRecord = MakePreviewFont(fontName, fontSize, 7, FW_BOLD, dpi);
-    const LOGFONTW titleRecord = MakePreviewFont(fontName, fontSize + 4, 8, FW_BOLD, dpi);
+    const LOGFONTW titleRecord = MakePreviewFont(
+        fontName, static_cast<int>(std::min<long long>(fontSize + 4LL, INT_MAX)), 8, FW_BOLD, dpi);
     HFONT baseFont = CreateFontIndirectW(&baseRecord);
     HFONT brandFont = CreateFontIndirectW(&brandRecord);
     HFONT titleFont = CreateFontIndirectW(&titleRecord);
