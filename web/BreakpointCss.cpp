@@ -25,7 +25,7 @@ CString CKyvaneExtension::GetBreakPointCSS(int, int, int index, int) {
         }
     }
 
-    CCssWriter css;
+    CCssWriter css(400);
     css.Rule(u"#$ID$");
     css.Line(u"font-size: " + PointSizeToPixels(size) + u"px;");
     css.End();
@@ -51,5 +51,5 @@ CString CKyvaneExtension::GetBreakPointCSS(int, int, int index, int) {
     css.Px(u"height", playSize);
     css.Px(u"font-size", std::max(control, 18));
     css.End();
-    return css.Text();
+    return css.Take();
 }

@@ -19,6 +19,7 @@ CString CKyvaneExtension::GetHeaderHtml() {
     const CString fontFileOrigin(kFontFileOrigin);
 
     CString head;
+    head.Str().reserve(700 + static_cast<size_t>(cssFolder.GetLength() + jsFolder.GetLength()));
     head += u"<link rel=\"preconnect\" href=\"" + stylesheetOrigin + u"\">\r\n";
     head += u"<link rel=\"preconnect\" href=\"" + fontFileOrigin + u"\" crossorigin>\r\n";
     head += u"<link rel=\"stylesheet\" href=\"" + stylesheetOrigin +

@@ -59,38 +59,58 @@ CString PublishedAddress(CKyvaneExtension& object, const CString& path) {
     return address + AddressOfFileName(PublishedFileName(object, path));
 }
 
-CString TrackButtons(CKyvaneExtension& object) {
-    CString text;
-    for (const CString& entry : object.tracks) {
-        CString url = PublishedAddress(object, ExtractField(entry, 0, u'|'));
-        CString title = ExtractField(entry, 1, u'|');
-        CString artist = ExtractField(entry, 2, u'|');
-        CString cover = ExtractField(entry, 3, u'|');
-        if (!cover.IsEmpty()) {
-            cover = PublishedAddress(object, cover);
-        }
-        text += u"         <button type=\"button\" class=\"glass-track\" data-artist=\"";
-        text += EscapeHtmlAttribute(artist);
-        text += u"\" data-title=\"";
-        text += EscapeHtmlAttribute(title);
-        text += u"\" data-cover=\"";
-        text += EscapeHtmlAttribute(cover);
-        text += u"\" data-url=\"";
-        text += EscapeHtmlAttribute(url);
-        text += u"\"><span class=\"glass-track-info\"><span class=\"glass-track-title\">";
-        text += EscapeHtmlText(title);
-        text += u"</span><span class=\"glass-track-artist\">";
-        text += EscapeHtmlText(artist);
-        text += u"</span></span><span class=\"glass-track-duration\">--:--</span></button>";
-        text += kEol;
+void AppendTrackButton(CKyvaneExtension& object, const CString& entry, CString& text) {
+    CString url = PublishedAddress(object, ExtractField(entry, 0, u'|'));
+    CString title = ExtractField(entry, 1, u'|');
+    CString artist = ExtractField(entry, 2, u'|');
+    CString cover = ExtractField(entry, 3, u'|');
+    if (!cover.IsEmpty()) {
+        cover = PublishedAddress(object, cover);
     }
-    return text;
+    text += u"         <button type=\"button\" class=\"glass-track\" data-artist=\"";
+    text += EscapeHtmlAttribute(artist);
+    text += u"\" data-title=\"";
+    text += EscapeHtmlAttribute(title);
+    text += u"\" data-cover=\"";
+    text += EscapeHtmlAttribute(cover);
+    text += u"\" data-url=\"";
+    text += EscapeHtmlAttribute(url);
+    text += u"\"><span class=\"glass-track-info\"><span class=\"glass-track-title\">";
+    text += EscapeHtmlText(title);
+    text += u"</span><span class=\"glass-track-artist\">";
+    text += EscapeHtmlText(artist);
+    text += u"</span></span><span class=\"glass-track-duration\">--:--</span></button>";
+    text += kEol;
 }
+
+// About the length of every track button together, from the entries alone: each field appears
+// at most twice (attribute and text), around some 230 fixed characters. The page's text is
+// sized once from it instead of growing (and for a while living twice); a guess short of
+// unusual escaping only means one more growth step.
+size_t TrackButtonsLength(CKyvaneExtension& object) {
+    const size_t prefix = static_cast<size_t>(object.GetSharedFolder().GetLength()) + 16;
+    size_t length = 0;
+    for (const CString& entry : object.tracks) {
+        length += 260 + 2 * (static_cast<size_t>(entry.GetLength()) + prefix);
+    }
+    return length;
+}
+
+void AppendTrackButtons(CKyvaneExtension& object, CString& text) {
+    for (const CString& entry : object.tracks) {
+        AppendTrackButton(object, entry, text);
+    }
+}
+
+// Room for the markup around the track buttons with every part shown.
+constexpr size_t kFixedMarkupLength = 4096;
 } // namespace
 
 CString CKyvaneExtension::GetHtml(LPCWSTR) {
     auto on = [this](Flag flag) { return visible[flag] != 0; };
     CString html;
+    html.Str().reserve(kFixedMarkupLength + 6 * static_cast<size_t>(brandText.GetLength()) +
+                       TrackButtonsLength(*this));
     auto line = [&html](const char16_t* text) {
         html += text;
         html += kEol;
@@ -106,7 +126,6 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
         line(u"   <div class=\"glass-ambient\"><div class=\"glass-glow glass-blob-1\"></div><div "
              u"class=\"glass-glow glass-blob-2\"></div><div class=\"glass-glow glass-blob-3\"></div></div>");
     }
-    const CString tracksText = TrackButtons(*this);
     if (on(kPlaylist)) {
         line(u"   <aside class=\"glass-playlist\">");
         line(u"      <div class=\"glass-sidebar-header\"><div class=\"glass-sidebar-title\"><span "
@@ -114,7 +133,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
              u"type=\"button\" class=\"glass-icon-button glass-close-playlist "
              u"material-symbols-rounded\">close</button></div>");
         line(u"      <div class=\"glass-playlist-items\">");
-        html += tracksText;
+        AppendTrackButtons(*this, html);
         line(u"      </div>");
         line(u"   </aside>");
     }
@@ -210,7 +229,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
     if (!on(kPlaylist)) {
         // Hidden, the tracks stay in the page for the player script to find.
         line(u"   <div class=\"glass-playlist-items\" style=\"display:none\">");
-        html += tracksText;
+        AppendTrackButtons(*this, html);
         line(u"   </div>");
     }
     line(u"</div>");

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 CString CKyvaneExtension::GetCSS() {
-    CCssWriter css;
+    CCssWriter css(1600 + 6 * static_cast<size_t>(fontName.GetLength()));
     css.Rule(u"#kv_$ID$");
     css.Line(u"height: auto !important;");
     css.End();
@@ -90,5 +90,5 @@ CString CKyvaneExtension::GetCSS() {
         css.Line(u"min-width: 0;");
         css.End();
     }
-    return css.Text();
+    return css.Take();
 }
