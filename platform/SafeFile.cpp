@@ -91,6 +91,46 @@ bool WriteAll(int fd, const BYTE* data, size_t size, int& error) {
     return true;
 }
 
+// Copies the rest of `from` into `to`, in the kernel where it can. Fails with error > 0 for
+// a write, < 0 (negated) for a read.
+bool CopyAll(int from, int to, int& error) {
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kCopyBlock, 0);
+        if (n == 0) {
+            return true;
+        }
+        if (n > 0) {
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        // Not between these file systems (or not at all): copy through a buffer from here on.
+        if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+            break;
+        }
+        error = errno; // the kernel does not tell which side failed; a full disk is the likely one
+        return false;
+    }
+    std::vector<BYTE> buffer(kCopyBlock);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = -errno;
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (!WriteAll(to, buffer.data(), static_cast<size_t>(n), error)) {
+            return false;
+        }
+    }
+}
+
 // The file a path finally names once every link is followed; the path itself when it is none.
 std::string FinalTarget(const std::string& path) {
     std::string current = path;
@@ -225,7 +265,7 @@ std::string CSafeFolder::OpenBelow(const std::string& relative, bool create, CSa
 }
 
 std::string CSafeFolder::Replace(const std::string& name, int sourceFd, const std::string& sourcePath,
-                                 const void* data, size_t size) const {
+                                 const void* data, size_t size, CFileBatch* batch) const {
     const std::string target = Joined(m_path, name);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         return target + ": not a file name";
@@ -267,32 +307,24 @@ std::string CSafeFolder::Replace(const std::string& name, int sourceFd, const st
     }
     int error = 0;
     if (sourceFd >= 0) {
-        std::vector<BYTE> buffer(kCopyBlock);
-        for (;;) {
-            ssize_t n = ::read(sourceFd, buffer.data(), buffer.size());
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return fail(sourcePath + ": cannot read", errno);
-            }
-            if (n == 0) {
-                break;
-            }
-            if (!WriteAll(fd, buffer.data(), static_cast<size_t>(n), error)) {
-                return fail(target + ": cannot write", error);
-            }
+        if (!CopyAll(sourceFd, fd, error)) {
+            return error > 0 ? fail(target + ": cannot write", error)
+                             : fail(sourcePath + ": cannot read", -error);
         }
     } else if (!WriteAll(fd, static_cast<const BYTE*>(data), size, error)) {
         return fail(target + ": cannot write", error);
     }
-    if (::fsync(fd) != 0) {
+    if (!batch && ::fsync(fd) != 0) {
         return fail(target + ": cannot sync", errno);
     }
     if (::close(fd) != 0) {
         error = errno;
         ::unlinkat(m_fd, temporary.c_str(), 0);
         return target + ": cannot write: " + ErrorText(error);
+    }
+    if (batch) {
+        batch->Add(m_fd, temporary, name, target);
+        return {};
     }
     if (::renameat(m_fd, temporary.c_str(), m_fd, name.c_str()) != 0) {
         error = errno;
@@ -306,19 +338,90 @@ std::string CSafeFolder::Replace(const std::string& name, int sourceFd, const st
     return {};
 }
 
-std::string CSafeFolder::WriteFile(const std::string& name, const void* data, size_t size) const {
-    return Replace(name, -1, {}, data, size);
+std::string CSafeFolder::WriteFile(const std::string& name, const void* data, size_t size,
+                                   CFileBatch* batch) const {
+    return Replace(name, -1, {}, data, size, batch);
 }
 
-std::string CSafeFolder::CopyFile(const std::string& source, const std::string& name) const {
+std::string CSafeFolder::CopyFile(const std::string& source, const std::string& name,
+                                  CFileBatch* batch) const {
     std::string error;
     const int fd = OpenRegularFile(source, error);
     if (fd < 0) {
         return error;
     }
-    error = Replace(name, fd, source, nullptr, 0);
+    error = Replace(name, fd, source, nullptr, 0, batch);
     ::close(fd);
     return error;
+}
+
+CFileBatch::~CFileBatch() {
+    for (const CStaged& staged : m_staged) {
+        ::unlinkat(m_folders[staged.folder], staged.temporary.c_str(), 0);
+    }
+    for (int fd : m_folders) {
+        ::close(fd);
+    }
+}
+
+void CFileBatch::Add(int folderFd, const std::string& temporary, const std::string& name,
+                     const std::string& target) {
+    struct stat info {};
+    ::fstat(folderFd, &info);
+    size_t index = 0;
+    while (index < m_folders.size() && !(m_devices[index] == info.st_dev && m_inodes[index] == info.st_ino)) {
+        ++index;
+    }
+    if (index == m_folders.size()) {
+        m_folders.push_back(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+        m_devices.push_back(info.st_dev);
+        m_inodes.push_back(info.st_ino);
+    }
+    m_staged.push_back({index, temporary, name, target});
+}
+
+std::vector<std::string> CFileBatch::Commit() {
+    std::vector<std::string> errors;
+    // One flush per file system for every staged file's data, before any takes its name.
+    std::vector<std::pair<dev_t, int>> flushed; // device, errno (0 when it worked)
+    for (size_t i = 0; i < m_folders.size(); ++i) {
+        bool known = false;
+        for (const auto& [device, error] : flushed) {
+            known = known || device == m_devices[i];
+        }
+        if (!known) {
+            flushed.push_back({m_devices[i], ::syncfs(m_folders[i]) == 0 ? 0 : errno});
+        }
+    }
+    auto flushError = [&](size_t folder) {
+        for (const auto& [device, error] : flushed) {
+            if (device == m_devices[folder]) {
+                return error;
+            }
+        }
+        return 0;
+    };
+    std::vector<bool> renamed(m_folders.size(), false);
+    for (const CStaged& staged : m_staged) {
+        const int dir = m_folders[staged.folder];
+        if (const int error = flushError(staged.folder); error != 0) {
+            errors.push_back(staged.target + ": cannot sync: " + ErrorText(error));
+            ::unlinkat(dir, staged.temporary.c_str(), 0);
+        } else if (::renameat(dir, staged.temporary.c_str(), dir, staged.name.c_str()) != 0) {
+            errors.push_back(staged.target + ": cannot rename into place: " + ErrorText(errno));
+            ::unlinkat(dir, staged.temporary.c_str(), 0);
+        } else {
+            renamed[staged.folder] = true;
+        }
+    }
+    m_staged.clear();
+    // The renames reach the disk with their folders, each synced once.
+    for (size_t i = 0; i < m_folders.size(); ++i) {
+        if (renamed[i] && ::fsync(m_folders[i]) != 0 && errno != EINVAL && errno != EROFS) {
+            errors.push_back("a published folder: cannot sync: " + ErrorText(errno));
+        }
+    }
+    return errors;
 }
 
 int OpenRegularFile(const std::string& path, std::string& error) {

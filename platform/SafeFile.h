@@ -16,6 +16,8 @@
 // Larger projects, records and maps than this are refused before they are read.
 constexpr unsigned long long kMaxProjectFileSize = 64ull << 20;
 
+class CFileBatch;
+
 class LUMIFROST_API CSafeFolder {
 public:
     CSafeFolder() = default;
@@ -32,10 +34,13 @@ public:
     // folder, is refused before anything is created.
     std::string OpenBelow(const std::string& relative, bool create, CSafeFolder& sub) const;
 
-    // Replaces the file `name` in this folder by the bytes.
-    std::string WriteFile(const std::string& name, const void* data, size_t size) const;
+    // Replaces the file `name` in this folder by the bytes. With a batch the new file waits
+    // under its temporary name for the batch's Commit.
+    std::string WriteFile(const std::string& name, const void* data, size_t size,
+                          CFileBatch* batch = nullptr) const;
     // Replaces the file `name` in this folder by a copy of the regular file `source`.
-    std::string CopyFile(const std::string& source, const std::string& name) const;
+    std::string CopyFile(const std::string& source, const std::string& name,
+                         CFileBatch* batch = nullptr) const;
 
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
@@ -43,10 +48,38 @@ public:
 
 private:
     std::string Replace(const std::string& name, int sourceFd, const std::string& sourcePath,
-                        const void* data, size_t size) const;
+                        const void* data, size_t size, CFileBatch* batch) const;
 
     int m_fd = -1;
     std::string m_path;
+};
+
+// Many new files put in place together: their data is flushed with one sync of each file
+// system instead of one per file, then each is renamed over its name, then every folder is
+// synced once. Until Commit the old files stay as they were; what is not committed is removed.
+class LUMIFROST_API CFileBatch {
+public:
+    CFileBatch() = default;
+    CFileBatch(const CFileBatch&) = delete;
+    CFileBatch& operator=(const CFileBatch&) = delete;
+    ~CFileBatch();
+    // One line "FILE: reason" for each file that could not be put in place.
+    std::vector<std::string> Commit();
+
+private:
+    friend class CSafeFolder;
+    void Add(int folderFd, const std::string& temporary, const std::string& name, const std::string& target);
+
+    struct CStaged {
+        size_t folder;
+        std::string temporary;
+        std::string name;
+        std::string target;
+    };
+    std::vector<int> m_folders; // our own descriptors, one per folder
+    std::vector<unsigned long> m_devices;
+    std::vector<unsigned long> m_inodes;
+    std::vector<CStaged> m_staged;
 };
 
 // Reads a whole regular file of at most maxSize bytes. Devices, FIFOs, folders and sockets are

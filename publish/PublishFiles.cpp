@@ -91,6 +91,8 @@ int CKyvaneExtension::CopyFiles(LPCWSTR folder, LPCWSTR) {
     if (std::string error = rootFolderHandle.Open(ToFileSystemPath(root).string()); !error.empty()) {
         fail(error);
     }
+    // Every file waits under its temporary name until all are written: one flush for all of them.
+    CFileBatch batch;
     CCopyPlan plan;
     auto planMedia = [&](const CString& path) {
         const CString fileName = FileNameOfPath(path);
@@ -129,7 +131,8 @@ int CKyvaneExtension::CopyFiles(LPCWSTR folder, LPCWSTR) {
         if (!into) {
             return true; // no other source reaches a folder that is refused
         }
-        if (std::string error = into->CopyFile(source.string(), target.filename().string()); !error.empty()) {
+        if (std::string error = into->CopyFile(source.string(), target.filename().string(), &batch);
+            !error.empty()) {
             fail(error);
             return false;
         }
@@ -161,11 +164,14 @@ int CKyvaneExtension::CopyFiles(LPCWSTR folder, LPCWSTR) {
         }
         CString fileName(name);
         fileName.MakeLower();
-        if (std::string error = into->WriteFile(fileName.ToUtf8(), bytes, size); !error.empty()) {
+        if (std::string error = into->WriteFile(fileName.ToUtf8(), bytes, size, &batch); !error.empty()) {
             fail(error);
         }
     };
     writeWebFile(u"x.js", u"lumifrost-player.min.js", u"JS");
     writeWebFile(u"x.css", u"lumifrost-player.css", u"CSS");
+    for (const std::string& error : batch.Commit()) {
+        fail(error);
+    }
     return 1;
 }

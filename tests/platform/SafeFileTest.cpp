@@ -253,3 +253,25 @@ TEST_F(SafeFile, ALockFollowsTheFileASaveRenamedIn) {
     CFileLock missing;
     EXPECT_EQ(missing.Lock((site / "none.lfp").string()), "");
 }
+
+TEST_F(SafeFile, ABatchPutsItsFilesInPlaceOnlyOnCommit) {
+    Write(site / "a.mp3", "old a");
+    Write(top / "source.mp3", "new b");
+    CSafeFolder media;
+    ASSERT_EQ(folder.OpenBelow("media", true, media), "");
+    {
+        CFileBatch batch;
+        ASSERT_EQ(folder.WriteFile("a.mp3", "new a", 5, &batch), "");
+        ASSERT_EQ(media.CopyFile((top / "source.mp3").string(), "b.mp3", &batch), "");
+        EXPECT_EQ(Read(site / "a.mp3"), "old a"); // still the old file until the commit
+        EXPECT_FALSE(fs::exists(site / "media" / "b.mp3"));
+    } // dropped without a commit: the temporaries go, the old files stay
+    EXPECT_EQ(Snapshot(site), (std::map<std::string, std::string>{{"a.mp3", "old a"}, {"media", "/"}}));
+
+    CFileBatch batch;
+    ASSERT_EQ(folder.WriteFile("a.mp3", "new a", 5, &batch), "");
+    ASSERT_EQ(media.CopyFile((top / "source.mp3").string(), "b.mp3", &batch), "");
+    EXPECT_TRUE(batch.Commit().empty());
+    EXPECT_EQ(Snapshot(site), (std::map<std::string, std::string>{
+                                  {"a.mp3", "new a"}, {"media", "/"}, {"media/b.mp3", "new b"}}));
+}
