@@ -1,6 +1,5 @@
 #include "publish/PublishNames.h"
 
-#include "KyvaneExtension.h"
 #include "publish/PublishPaths.h"
 
 namespace {
@@ -20,18 +19,16 @@ bool IsFontFile(const CString& lower) {
     return lower.Left(8) == CString(u"poppins-") && lower.Right(6) == CString(u".woff2");
 }
 
-bool IsReserved(CKyvaneExtension& object, const std::string& sub, const CString& name) {
+bool IsReserved(const CSubFolderOf& subFolderOf, const std::string& sub, const CString& name) {
     CString lower = name;
     lower.MakeLower();
     if (sub.empty() && (lower == CString(u"index.html") || lower == CString(u"fonts"))) {
         return true;
     }
-    if (lower == CString(u"lumifrost-player.css") &&
-        sub == SubFolderPath(object.GetPublishSubFolder(u"x.css"))) {
+    if (lower == CString(u"lumifrost-player.css") && sub == SubFolderPath(subFolderOf(u"x.css"))) {
         return true;
     }
-    if (lower == CString(u"lumifrost-player.min.js") &&
-        sub == SubFolderPath(object.GetPublishSubFolder(u"x.js"))) {
+    if (lower == CString(u"lumifrost-player.min.js") && sub == SubFolderPath(subFolderOf(u"x.js"))) {
         return true;
     }
     return sub == "fonts" && IsFontFile(lower);
@@ -55,16 +52,11 @@ std::string SubFolderPath(const CString& sub) {
     return out;
 }
 
-CString PublishedFileName(CKyvaneExtension& object, const CString& path) {
+CString PublishedFileName(const CString& path, const CSubFolderOf& subFolderOf) {
     const CString name = FileNameOfPath(path);
-    if (!IsPlainFileName(name) ||
-        !IsReserved(object, SubFolderPath(object.GetPublishSubFolder(path)), name)) {
+    if (!IsPlainFileName(name) || !IsReserved(subFolderOf, SubFolderPath(subFolderOf(path)), name)) {
         return name;
     }
     const int dot = name.ReverseFind(u'.');
     return dot > 0 ? name.Left(dot) + u"-1" + name.Mid(dot) : name + u"-1";
-}
-
-bool IsRenamedOnPublish(CKyvaneExtension& object, const CString& path) {
-    return PublishedFileName(object, path) != FileNameOfPath(path);
 }

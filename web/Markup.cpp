@@ -56,7 +56,8 @@ CString PublishedAddress(CKyvaneExtension& object, const CString& path) {
     if (!sub.IsEmpty()) {
         address += sub + u"/";
     }
-    return address + AddressOfFileName(PublishedFileName(object, path));
+    return address + AddressOfFileName(PublishedFileName(
+                         path, [&object](const CString& p) { return object.GetPublishSubFolder(p); }));
 }
 
 void AppendTrackButton(CKyvaneExtension& object, const CString& entry, CString& text) {
