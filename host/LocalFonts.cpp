@@ -4,7 +4,7 @@
 #include "ModuleLoader.h"
 #include "Project.h"
 #include "SafeFile.h"
-#include "web/FontService.h"
+#include "settings/FontService.h"
 
 #include <filesystem>
 

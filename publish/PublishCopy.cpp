@@ -6,7 +6,7 @@
 #include "SafeFile.h"
 #include "publish/CopyPlan.h"
 #include "publish/PublishPaths.h"
-#include "web/Formatters.h"
+#include "settings/PlayerSettings.h"
 
 #include <cerrno>
 #include <map>
@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-void CopyPublishedFiles(const CStringArray& tracks, const CSubFolderOf& subFolderOf, const CString& root,
+void CopyPublishedFiles(const CStringArray& tracks, const CPublishSetup& setup, const CString& root,
                         const CString& folder, CCopyReport& report) {
     auto fail = [&report](const std::string& error) {
         const CString line = CString::FromUtf8(error);
@@ -63,23 +63,23 @@ void CopyPublishedFiles(const CStringArray& tracks, const CSubFolderOf& subFolde
         if (!IsPlainFileName(fileName)) {
             return; // no file to copy; the host warns about it
         }
-        const CString published = PublishedFileName(path, subFolderOf);
+        const CMediaPlace place = PlaceOfMedia(setup, path);
+        const CString& published = place.fileName;
         if (published != fileName) {
             report.warnings.push_back(u"\"" + path + u"\" is published as \"" + published +
                                       u"\" so that it does not replace "
                                       u"the page's own \"" +
                                       fileName + u"\"");
         }
-        plan.Add(ToFileSystemPath(path), fs::path(SubFolderPath(subFolderOf(path))) / published.ToUtf8());
+        plan.Add(ToFileSystemPath(path), fs::path(SubFolderPath(place.subFolder)) / published.ToUtf8());
     };
-    for (const CString& entry : tracks) {
-        const CString url = ExtractField(entry, 0, u'|');
-        const CString cover = ExtractField(entry, 3, u'|');
-        if (!IsWebAddress(url)) {
-            planMedia(url);
+    for (const CString& line : tracks) {
+        const CTrackEntry entry = CTrackEntry::Parse(line);
+        if (!IsWebAddress(entry.url)) {
+            planMedia(entry.url);
         }
-        if (!cover.IsEmpty() && !IsWebAddress(cover)) {
-            planMedia(cover);
+        if (!entry.cover.IsEmpty() && !IsWebAddress(entry.cover)) {
+            planMedia(entry.cover);
         }
     }
     plan.Run([&](const fs::path& source, const fs::path& target) {
@@ -121,7 +121,8 @@ void CopyPublishedFiles(const CStringArray& tracks, const CSubFolderOf& subFolde
         if (!LoadWebFile(name, type, bytes, size)) {
             return;
         }
-        const CSafeFolder* into = folderBelow(publishFolderHandle, SubFolderPath(subFolderOf(probe)));
+        const CSafeFolder* into =
+            folderBelow(publishFolderHandle, SubFolderPath(PublishSubFolder(setup.publishFolders, probe)));
         if (!into) {
             return;
         }

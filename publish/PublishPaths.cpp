@@ -1,8 +1,6 @@
 #include "publish/PublishPaths.h"
 
 #include "Resources.h"
-#include "module/ModuleState.h"
-
 #include "SafeFile.h"
 
 #include <system_error>
@@ -16,18 +14,6 @@ bool IsSeparator(char16_t ch) {
 
 } // namespace
 
-bool IsWebAddress(const CString& text) {
-    CString lower = text;
-    lower.MakeLower();
-    return lower.Find(u"http:") >= 0 || lower.Find(u"https:") >= 0;
-}
-
-CString FileNameOfPath(const CString& path) {
-    const std::u16string& s = path.Str();
-    size_t pos = s.find_last_of(u"\\/");
-    return pos == std::u16string::npos ? path : CString(s.substr(pos + 1));
-}
-
 void CreateFolderPath(const CString& path) {
     const std::u16string& s = path.Str();
     std::error_code ec;
@@ -40,7 +26,8 @@ void CreateFolderPath(const CString& path) {
 }
 
 bool LoadWebFile(LPCWSTR name, LPCWSTR type, const void*& bytes, std::size_t& size) {
-    HINSTANCE module = LumifrostModuleInstance();
+    // The files are resources of the image this code is linked into: the module.
+    HINSTANCE module = ModuleHandleFromAddress(reinterpret_cast<const void*>(&LoadWebFile));
     HRSRC resource = FindResourceW(module, name, type);
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     bytes = loaded ? LockResource(loaded) : nullptr;

@@ -243,7 +243,7 @@ TEST_F(HostileFiles, FolderRulesPutNoMarkupIntoTheHead) {
 }
 
 TEST_F(HostileFiles, AHugeCoverSizeMakesAPictureOfCappedSize) {
-    ASSERT_EQ(RunLumifrost({"set", project, "coverSize=8388607"}).status, 0);
+    ASSERT_EQ(RunLumifrost({"set", project, "--force", "coverSize=8388607"}).status, 0);
     const std::string record = folder / "record.bin";
     CRunResult rec = RunLumifrost({"record", project});
     WriteFile(record, rec.out);
