@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -150,7 +151,13 @@ TEST_F(HostileFiles, FailedWritesExitNonZeroAndLeaveWhatWasThere) {
     CRunResult r = RunWithFileSizeLimit({"publish", project, site}, 128 * 1024);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Contains(r.err, "song.mp3: cannot write: File too large")) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // One line for the one file; warnings (this song is no audio to analyse) are not errors.
+    std::istringstream lines(r.err);
+    size_t errors = 0;
+    for (std::string line; std::getline(lines, line);) {
+        errors += line.rfind("lumifrost: warning: ", 0) != 0;
+    }
+    EXPECT_EQ(errors, 1u) << r.err;
     EXPECT_EQ(Snapshot(site), published);
 
     // The preview picture: a failed write keeps the old one.
