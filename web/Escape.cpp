@@ -1,8 +1,6 @@
 #include "web/Escape.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "web/TextScan.h"
 
 namespace {
 // Bit c is set for each special character c below 64: '"' (34), '&' (38), '<' (60), '>' (62).
@@ -13,27 +11,12 @@ constexpr bool IsSpecial(unsigned long long specials, char16_t c) {
     return c < 64 && ((specials >> c) & 1) != 0;
 }
 
-// The first special character at or after p, or end. Eight characters at a time where the
-// processor compares them together: most texts have no special character at all.
 template <unsigned long long Specials> const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
-#if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi16(u'&');
-    const __m128i lt = _mm_set1_epi16(u'<');
-    const __m128i gt = _mm_set1_epi16(u'>');
-    const __m128i quot = _mm_set1_epi16(IsSpecial(Specials, u'"') ? u'"' : u'&');
-    for (; end - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, lt)),
-                                         _mm_or_si128(_mm_cmpeq_epi16(v, gt), _mm_cmpeq_epi16(v, quot)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
-        }
+    if constexpr (IsSpecial(Specials, u'"')) {
+        return FindAnyOf<u'&', u'<', u'>', u'"'>(p, end);
+    } else {
+        return FindAnyOf<u'&', u'<', u'>'>(p, end);
     }
-#endif
-    for (; p != end && !IsSpecial(Specials, *p); ++p) {
-    }
-    return p;
 }
 
 // The stretches between special characters are copied in one go.

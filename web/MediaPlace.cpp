@@ -1,6 +1,7 @@
 #include "web/MediaPlace.h"
 
 #include "web/Escape.h"
+#include "web/TextScan.h"
 
 namespace {
 constexpr char16_t Lower(char16_t c) {
@@ -9,8 +10,9 @@ constexpr char16_t Lower(char16_t c) {
 
 // "http:" or "https:", in any letter case, anywhere in the text: found from its colon.
 bool HasWebScheme(std::u16string_view text) {
-    for (size_t colon = text.find(u':'); colon != std::u16string_view::npos;
-         colon = text.find(u':', colon + 1)) {
+    const char16_t* const end = text.data() + text.size();
+    for (const char16_t* p = FindAnyOf<u':'>(text.data(), end); p != end; p = FindAnyOf<u':'>(p + 1, end)) {
+        const size_t colon = static_cast<size_t>(p - text.data());
         const size_t s = colon >= 5 && Lower(text[colon - 1]) == u's' ? 1 : 0;
         for (size_t extra = 0; extra <= s; ++extra) {
             const size_t at = colon - extra;
@@ -52,29 +54,39 @@ std::u16string LowerCopy(std::u16string_view text) {
     return out;
 }
 
+const char16_t* PercentCode(char16_t c) {
+    return c == u'%' ? u"%25" : c == u'#' ? u"%23" : c == u'?' ? u"%3F" : nullptr;
+}
+
 // "%", "#" and "?" would otherwise end or escape the path in the browser, which would then
 // ask for a file that is not there.
-void AppendAddressOfFileName(std::u16string& out, std::u16string_view name, bool forAttribute) {
-    size_t from = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i];
-        const char16_t* code = c == u'%' ? u"%25" : c == u'#' ? u"%23" : c == u'?' ? u"%3F" : nullptr;
-        if (code == nullptr) {
-            continue;
-        }
-        if (forAttribute) {
-            AppendHtmlAttribute(out, name.substr(from, i - from));
+void AppendAddressOfFileName(std::u16string& out, std::u16string_view name) {
+    const char16_t* const end = name.data() + name.size();
+    const char16_t* from = name.data();
+    for (const char16_t* p = FindAnyOf<u'%', u'#', u'?'>(from, end); p != end;
+         p = FindAnyOf<u'%', u'#', u'?'>(from, end)) {
+        out.append(from, static_cast<size_t>(p - from));
+        out.append(PercentCode(*p), 3);
+        from = p + 1;
+    }
+    out.append(from, static_cast<size_t>(end - from));
+}
+
+// The same, escaped for a double-quoted attribute as well, in one pass.
+void AppendAddressOfFileNameAttribute(std::u16string& out, std::u16string_view name) {
+    const char16_t* const end = name.data() + name.size();
+    const char16_t* from = name.data();
+    for (const char16_t* p = FindAnyOf<u'%', u'#', u'?', u'&', u'<', u'>', u'"'>(from, end); p != end;
+         p = FindAnyOf<u'%', u'#', u'?', u'&', u'<', u'>', u'"'>(from, end)) {
+        out.append(from, static_cast<size_t>(p - from));
+        if (const char16_t* code = PercentCode(*p)) {
+            out.append(code, 3);
         } else {
-            out.append(name.substr(from, i - from));
+            AppendHtmlAttribute(out, std::u16string_view(p, 1));
         }
-        out.append(code, 3);
-        from = i + 1;
+        from = p + 1;
     }
-    if (forAttribute) {
-        AppendHtmlAttribute(out, name.substr(from));
-    } else {
-        out.append(name.substr(from));
-    }
+    out.append(from, static_cast<size_t>(end - from));
 }
 
 // What the host's local-fonts option writes into the page's "fonts" folder.
@@ -130,6 +142,7 @@ CMediaPlace PlaceOfMedia(const CPublishSetup& setup, const CString& path) {
 
 CMediaPlacer::CMediaPlacer(const CStringArray& publishFolders, std::u16string_view sharedFolder)
     : m_shared(sharedFolder) {
+    AppendHtmlAttribute(m_sharedAttribute, m_shared);
     m_rules.reserve(static_cast<size_t>(publishFolders.GetSize()));
     for (INT_PTR i = publishFolders.GetSize() - 1; i >= 0; --i) {
         // "extension|sub-folder|...": fields split at every "|", a missing one empty.
@@ -141,6 +154,8 @@ CMediaPlacer::CMediaPlacer(const CStringArray& publishFolders, std::u16string_vi
             const size_t next = rule.find(u'|', bar + 1);
             parsed.subFolder = rule.substr(bar + 1, next == std::u16string::npos ? next : next - bar - 1);
         }
+        AppendHtmlAttribute(parsed.subFolderAttribute, parsed.subFolder);
+        parsed.subFolderAttribute += u'/';
         m_rules.push_back(std::move(parsed));
     }
 }
@@ -148,23 +163,33 @@ CMediaPlacer::CMediaPlacer(const CStringArray& publishFolders, std::u16string_vi
 CMediaPlacer::CMediaPlacer(const CPublishSetup& setup)
     : CMediaPlacer(setup.publishFolders, setup.sharedFolder.Str()) {}
 
-std::u16string_view CMediaPlacer::SubFolderOf(std::u16string_view path) const {
+const CMediaPlacer::Rule* CMediaPlacer::RuleOf(std::u16string_view path) const {
     const std::u16string_view name = NameOfPath(path);
     const size_t dot = name.rfind(u'.');
     if (dot == std::u16string_view::npos) {
-        return {};
+        return nullptr;
     }
     const std::u16string_view extension = name.substr(dot + 1);
     for (const Rule& rule : m_rules) {
         if (EqualsLower(extension, rule.extension)) {
-            return rule.subFolder;
+            return &rule;
         }
     }
-    return {};
+    return nullptr;
+}
+
+std::u16string_view CMediaPlacer::SubFolderOf(std::u16string_view path) const {
+    const Rule* rule = RuleOf(path);
+    return rule ? std::u16string_view(rule->subFolder) : std::u16string_view();
 }
 
 // Most names are no name of the page's own files, which the look at the name alone shows.
 bool CMediaPlacer::IsReserved(std::u16string_view name, std::u16string_view subFolder) const {
+    // Each of those names ends in "l", "s", "t" or "2"; a track's or cover's name seldom does.
+    const char16_t last = name.empty() ? u'\0' : Lower(name.back());
+    if (last != u'l' && last != u's' && last != u't' && last != u'2') {
+        return false;
+    }
     const bool page = EqualsLower(name, u"index.html") || EqualsLower(name, u"fonts");
     const bool css = EqualsLower(name, u"lumifrost-player.css");
     const bool js = EqualsLower(name, u"lumifrost-player.min.js");
@@ -202,7 +227,7 @@ CMediaPlace CMediaPlacer::Place(std::u16string_view path) const {
         address += place.subFolder.Str();
         address += u'/';
     }
-    AppendAddressOfFileName(address, place.fileName.Str(), false);
+    AppendAddressOfFileName(address, place.fileName.Str());
     return place;
 }
 
@@ -211,16 +236,16 @@ void CMediaPlacer::AppendAddressAttribute(std::u16string& out, std::u16string_vi
         AppendHtmlAttribute(out, path);
         return;
     }
-    AppendHtmlAttribute(out, m_shared);
-    const std::u16string_view subFolder = SubFolderOf(path);
-    if (!subFolder.empty()) {
-        AppendHtmlAttribute(out, subFolder);
-        out += u'/';
+    out += m_sharedAttribute;
+    const Rule* rule = RuleOf(path);
+    const std::u16string_view subFolder = rule ? std::u16string_view(rule->subFolder) : std::u16string_view();
+    if (rule && !subFolder.empty()) {
+        out += rule->subFolderAttribute;
     }
     const std::u16string_view name = NameOfPath(path);
     if (IsReserved(name, subFolder)) {
-        AppendAddressOfFileName(out, PublishedFileName(name, subFolder).Str(), true);
+        AppendAddressOfFileNameAttribute(out, PublishedFileName(name, subFolder).Str());
     } else {
-        AppendAddressOfFileName(out, name, true);
+        AppendAddressOfFileNameAttribute(out, name);
     }
 }

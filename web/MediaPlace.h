@@ -59,7 +59,10 @@ private:
     struct Rule {
         std::u16string extension; // in lower case, as the sub-folder
         std::u16string subFolder;
+        std::u16string subFolderAttribute; // escaped for an attribute, with its "/"
     };
+    const Rule* RuleOf(std::u16string_view path) const;
     std::vector<Rule> m_rules; // the last rule first: the last one for an extension counts
     std::u16string m_shared;
+    std::u16string m_sharedAttribute;
 };

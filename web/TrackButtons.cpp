@@ -2,35 +2,17 @@
 
 #include "web/Escape.h"
 #include "web/MediaPlace.h"
+#include "web/TextScan.h"
 
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace std::string_view_literals;
 
 namespace {
-// The next "|" at or after start, eight characters at a time where the processor can.
 size_t FindBar(std::u16string_view text, size_t start) {
-    size_t i = start;
-#if defined(__SSE2__)
-    const __m128i bar = _mm_set1_epi16(u'|');
-    for (; i + 8 <= text.size(); i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, bar));
-        if (mask != 0) {
-            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
-        }
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (text[i] == u'|') {
-            return i;
-        }
-    }
-    return std::u16string_view::npos;
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* bar = FindAnyOf<u'|'>(text.data() + start, end);
+    return bar == end ? std::u16string_view::npos : static_cast<size_t>(bar - text.data());
 }
 
 // The four fields of "url|title|artist|cover" as CTrackEntry::Parse reads them, in place.
