@@ -13,13 +13,6 @@ void CCssWriter::Rule(std::initializer_list<const char16_t*> selectors) {
     m_text += u"{\r\n";
 }
 
-void CCssWriter::Line(const CString& declaration) {
-    std::u16string& text = m_text.Str();
-    text.append(u"   ", 3);
-    text += declaration.Str();
-    text.append(u"\r\n", 2);
-}
-
 void CCssWriter::Px(const char16_t* name, int value) {
     std::u16string& text = m_text.Str();
     text.append(u"   ", 3);
