@@ -1,6 +1,7 @@
 // `lumifrost`: a host for the player module on Linux. Dispatches to the registered commands.
 
 #include "Command.h"
+#include "Escapes.h"
 #include "Exceptions.h"
 #include "HostError.h"
 #include "ModuleLoader.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const CHostError& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "lumifrost: %s\n", e.what());
+        std::fprintf(stderr, "lumifrost: %s\n", OneLine(e.what()).c_str());
         return kExitFailed;
     } catch (const CException& e) {
         std::fflush(stdout);
