@@ -119,6 +119,11 @@ std::string LocalFontStylesheet() {
 }
 
 CString UseLocalFonts(const CString& head, const std::string& siteFolder) {
+    WriteLocalFonts(siteFolder);
+    return LocalFontHead(head);
+}
+
+void WriteLocalFonts(const std::string& siteFolder) {
     const fs::path installed = InstalledFontFolder();
     for (const std::string& file : LocalFontFiles()) {
         std::error_code error;
@@ -138,5 +143,4 @@ CString UseLocalFonts(const CString& head, const std::string& siteFolder) {
     }
     std::string css = LocalFontStylesheet();
     WriteFileAtomically((fonts / kStylesheetFile).string(), std::vector<BYTE>(css.begin(), css.end()));
-    return LocalFontHead(head);
 }

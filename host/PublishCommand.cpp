@@ -1,4 +1,4 @@
-// lumifrost publish PROJECT OUTDIR [--id NAME]
+// lumifrost publish PROJECT... OUTDIR [--id NAME]
 #include "Arguments.h"
 #include "Command.h"
 #include "HostError.h"
@@ -12,31 +12,52 @@ namespace {
 int Run(const std::vector<std::string>& list) {
     CArguments args(list,
                     WithHostOptions({{"--id", true}, {"--local-fonts", false}, {"--remote-fonts", false}}));
-    args.RequirePositional(2, 2);
+    if (args.Positional().size() < 2) {
+        throw CUsageError("missing arguments");
+    }
+    const std::vector<std::string> projects(args.Positional().begin(), args.Positional().end() - 1);
+    if (projects.size() > 1 && args.Has("--id")) {
+        throw CUsageError("--id names the player of a single project; several are named after their files");
+    }
     CPublishOptions options;
-    options.id = args.Value("--id", options.id);
-    options.localFonts = args.Has("--local-fonts") && !args.Has("--remote-fonts");
-    CExtensionPtr object = OpenProject(args.Positional()[0]);
-    ApplyHostOptions(*object, args);
-    WriteOut(PublishPage(*object, args.Positional()[1], options) + "\n");
+    // --local-fonts is the default; it is still accepted so that older scripts keep working.
+    options.localFonts = !args.Has("--remote-fonts");
+    std::vector<std::string> ids = projects.size() == 1
+                                       ? std::vector<std::string>{args.Value("--id", options.id)}
+                                       : IdsFromFileNames(projects);
+
+    std::vector<CExtensionPtr> objects;
+    std::vector<CPagePlayer> players;
+    for (size_t i = 0; i < projects.size(); ++i) {
+        objects.push_back(OpenProject(projects[i]));
+        ApplyHostOptions(*objects.back(), args);
+        players.push_back(
+            {objects.back().get(), ids[i], projects.size() == 1 ? std::string() : projects[i] + ": "});
+    }
+    WriteOut(PublishPage(players, args.Positional().back(), options) + "\n");
     return kExitOk;
 }
 
 const CCommandRegistration registration({
     "publish",
-    "publish PROJECT OUTDIR [--id NAME] [--local-fonts] [OPTIONS]",
-    "Publishes the project's player as a complete page OUTDIR/index.html: the head lines,\n"
-    "the player's rules in a style element (with those of this host's breakpoints 0, 1\n"
-    "and 2 for screens up to 991, 767 and 479 pixels wide, when the player has values\n"
-    "filed for them), and its markup inside the wrapper element kv_NAME, with $ID$\n"
-    "replaced by NAME. Then the player copies its script, stylesheet and local media\n"
-    "files into OUTDIR (CopyFiles). Local media files that do not exist are reported on\n"
-    "standard error, and the page is published all the same. Prints the page's path.\n\n"
-    "  --id NAME       the object's identifier (default lumifrost1): letters, digits and\n"
-    "                  underscore, not starting with a digit\n"
-    "  --local-fonts   serve the text and icon fonts from OUTDIR/fonts/ instead of the\n"
-    "                  web-font service, so that the page asks no other site for anything\n"
-    "  --remote-fonts  link the web-font service (the default)\n" +
+    "publish PROJECT... OUTDIR [--id NAME] [--remote-fonts] [OPTIONS]",
+    "Publishes the projects' players as one complete page OUTDIR/index.html, in the order\n"
+    "given: the head lines, each player's rules in a style element (with those of this\n"
+    "host's breakpoints 0, 1 and 2 for screens up to 991, 767 and 479 pixels wide, when the\n"
+    "player has values filed for them), and its markup inside the wrapper element kv_NAME\n"
+    "at the player's size, with $ID$ replaced by NAME. Then each player copies its script,\n"
+    "stylesheet and local media files into OUTDIR (CopyFiles); the page links the script and\n"
+    "stylesheet once. The text and icon fonts are served from OUTDIR/fonts/, so that the page\n"
+    "asks no other site for anything. Local media files that do not exist, and tracks that\n"
+    "still point at the sample address, are reported on standard error, and the page is\n"
+    "published all the same. Prints the page's path.\n\n"
+    "  --id NAME       the identifier of a single project's player (default lumifrost1):\n"
+    "                  letters, digits and underscore, not starting with a digit. With\n"
+    "                  several projects each player is named after its file: other\n"
+    "                  characters become _, a leading digit gets p_, a repeated name _2, _3\n"
+    "  --remote-fonts  link the web-font service instead of serving the fonts (every visit\n"
+    "                  then sends the visitor's address to that service)\n"
+    "  --local-fonts   the default; accepted for older scripts\n" +
         std::string(kHostOptionsHelp),
     Run,
 });
