@@ -10,6 +10,7 @@
 #include "PlayerProject.h"
 #include "Publish.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -20,7 +21,17 @@ std::string AssetPrefix(const CArguments& args, const std::string& outDir) {
     if (args.Has("--assets")) {
         prefix = args.Value("--assets");
     } else if (std::filesystem::path(outDir).is_relative()) {
-        prefix = outDir; // the page sits in the folder DIR is named from
+        // The page sits in the folder DIR is named from; the path becomes an address.
+        for (char c : outDir) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte <= 0x20 || byte >= 0x7F || std::string("\"<>\\%#?&'").find(c) != std::string::npos) {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+                prefix += escaped;
+            } else {
+                prefix += c;
+            }
+        }
     } else {
         throw CUsageError("--out " + outDir +
                           " is a file-system path: give --assets PREFIX, the address under which "
