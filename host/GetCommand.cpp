@@ -59,7 +59,7 @@ const CCommandRegistration registration({
     "get PROJECT [NAME] [--breakpoint N]",
     "Prints the settings of the project's player. Without NAME, every setting as a\n"
     "NAME=VALUE line (member names such as fontName, fontSize, glassColor, layout;\n"
-    "visible.0 to visible.15), then one track=ENTRY line per track. With NAME, the value\n"
+    "visible.0 to visible.15; size=WxH), then one track=ENTRY line per track. With NAME, the value\n"
     "alone; for NAME tracks, one entry a line; for NAME size, the player's size on the\n"
     "page as WIDTHxHEIGHT. Colours print as #RRGGBB, numbers as decimal integers, texts\n"
     "as UTF-8 with a backslash, line feed, carriage return and tab written \\\\, \\n, \\r\n"
