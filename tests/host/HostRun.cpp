@@ -22,7 +22,8 @@ std::string Drain(int fd) {
 }
 } // namespace
 
-CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input) {
+CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input,
+                        const std::string& folder) {
     // Output goes to files, so large outputs never block on a pipe.
     char outName[] = "/tmp/lumifrost-out-XXXXXX";
     char errName[] = "/tmp/lumifrost-err-XXXXXX";
@@ -50,6 +51,9 @@ CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string&
         dup2(inFd, 0);
         dup2(outFd, 1);
         dup2(errFd, 2);
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

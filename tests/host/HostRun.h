@@ -10,7 +10,9 @@ struct CRunResult {
     std::string err;
 };
 
-CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input = std::string());
+// `folder`, when not empty, is the working folder of the run.
+CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input = std::string(),
+                        const std::string& folder = std::string());
 
 // A fresh folder, removed with the object.
 class CScratchFolder {

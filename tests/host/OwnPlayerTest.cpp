@@ -421,6 +421,15 @@ TEST_F(OwnPlayer, EmbedPrintsAFragmentAndWritesTheFilesItNames) {
     EXPECT_TRUE(Contains(remote.out, "https://fonts.googleapis.com/css2?family=Poppins"));
     EXPECT_TRUE(Contains(remote.out, "<link rel=\"stylesheet\" href=\"lumifrost-player.css\">"));
     EXPECT_FALSE(fs::exists(folder / "remote/fonts"));
+
+    // A relative DIR is the address, percent-encoded, for a page in the working folder.
+    CRunResult relative = RunLumifrost({"embed", own, "--out", "my player/ü&1"}, "", folder.Path());
+    ASSERT_EQ(relative.status, 0) << relative.err;
+    EXPECT_TRUE(Contains(relative.out,
+                         "<link rel=\"stylesheet\" href=\"my%20player/%C3%BC%261/lumifrost-player.css\">"))
+        << relative.out;
+    EXPECT_TRUE(Contains(relative.out, "data-url=\"my%20player/%C3%BC%261/Song.wav\""));
+    EXPECT_TRUE(fs::is_regular_file(folder / "my player/ü&1/lumifrost-player.min.js"));
 }
 
 TEST_F(OwnPlayer, EmbedRefusals) {
