@@ -1,5 +1,6 @@
 #include "Assignments.h"
 
+#include "Arguments.h"
 #include "Escapes.h"
 #include "HostError.h"
 #include "Output.h"
@@ -26,7 +27,7 @@ CString TrackEntry(const std::string& name, const std::string& given, int number
 
 } // namespace
 
-void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment) {
+void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment, bool force) {
     if (assignment.rfind("track+=", 0) == 0) {
         const std::string given = assignment.substr(7);
         if (given.find_first_of("\r\n") != std::string::npos) {
@@ -59,7 +60,8 @@ void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment) {
         return;
     }
     if (name == "preset") {
-        SetPreset(object, ParsePreset(value));
+        int number = 0;
+        SetPreset(object, force && ParseInt(value, number) ? number : ParsePreset(value));
         return;
     }
     if (name == "size") {

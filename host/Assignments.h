@@ -6,5 +6,6 @@
 
 #include <string>
 
-// Throws CHostError naming the setting or value when it is refused.
-void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment);
+// Throws CHostError naming the setting or value when it is refused. With force a number outside
+// its range is stored as given (a preset number too; it then sets no colour).
+void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment, bool force = false);
