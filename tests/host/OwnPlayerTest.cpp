@@ -379,7 +379,7 @@ TEST_F(OwnPlayer, EmbedPrintsAFragmentAndWritesTheFilesItNames) {
         0);
     const std::string dir = folder / "assets";
     CRunResult r = RunLumifrost({"embed", own, "--id", "snip", "--out", dir, "--assets", "/static/player",
-                                 "--folder-rule", "png|covers"});
+                                 "--folder-rule", "png|covers", "--folder-rule", "js|scripts"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string& fragment = r.out;
@@ -392,7 +392,8 @@ TEST_F(OwnPlayer, EmbedPrintsAFragmentAndWritesTheFilesItNames) {
     const char* const parts[] = {
         "<link rel=\"stylesheet\" href=\"/static/player/fonts/lumifrost-fonts.css\">\r\n",
         "<link rel=\"stylesheet\" href=\"/static/player/lumifrost-player.css\">\r\n",
-        "<script type=\"text/javascript\" src=\"/static/player/lumifrost-player.min.js\"></script>\r\n",
+        "<script type=\"text/javascript\" "
+        "src=\"/static/player/scripts/lumifrost-player.min.js\"></script>\r\n",
         "<style>\r\n#kv_snip\r\n{\r\n",
         "</style>\r\n<div id=\"kv_snip\" style=\"position: relative;",
         "<div id=\"snip\" class=\"lumifrost-player\">",
@@ -409,8 +410,9 @@ TEST_F(OwnPlayer, EmbedPrintsAFragmentAndWritesTheFilesItNames) {
         last = at;
     }
     EXPECT_EQ(fragment.substr(fragment.size() - 11), "</script>\r\n");
-    for (const char* file : {"lumifrost-player.css", "lumifrost-player.min.js", "fonts/lumifrost-fonts.css",
-                             "fonts/material-symbols-rounded-player.woff2", "Song.wav", "covers/cover.png"}) {
+    for (const char* file :
+         {"lumifrost-player.css", "scripts/lumifrost-player.min.js", "fonts/lumifrost-fonts.css",
+          "fonts/material-symbols-rounded-player.woff2", "Song.wav", "covers/cover.png"}) {
         EXPECT_TRUE(fs::is_regular_file(dir + "/" + file)) << file;
     }
     EXPECT_FALSE(fs::exists(dir + "/index.html"));
