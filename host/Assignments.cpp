@@ -68,5 +68,5 @@ void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment, bo
         SetPlayerSize(object, value);
         return;
     }
-    SetSetting(object, name, UnescapeValue(value));
+    SetSetting(object, name, UnescapeValue(value), force);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 int Run(const std::vector<std::string>& list) {
-    CArguments args(list, {{"--breakpoint", true}, {"--size", true}});
+    CArguments args(list, {{"--breakpoint", true}, {"--size", true}, {"--force", false}});
     if (args.Positional().size() < (args.Has("--size") ? 1u : 2u)) {
         throw CUsageError("missing arguments");
     }
@@ -33,7 +33,7 @@ int Run(const std::vector<std::string>& list) {
         SetPlayerSize(*object, args.Value("--size"));
     }
     for (size_t i = 1; i < args.Positional().size(); ++i) {
-        ApplyAssignment(*object, args.Positional()[i]);
+        ApplyAssignment(*object, args.Positional()[i], args.Has("--force"));
     }
     // As the property sheet on OK: the six sizes are filed under the current breakpoint.
     PlayerModule().StoreBreakpointData(*object);
@@ -47,7 +47,7 @@ int Run(const std::vector<std::string>& list) {
 
 const CCommandRegistration registration({
     "set",
-    "set PROJECT NAME=VALUE... [--size WxH] [--breakpoint N]",
+    "set PROJECT NAME=VALUE... [--size WxH] [--breakpoint N] [--force]",
     "Changes settings of the project's player by their member names (see lumifrost get).\n"
     "Colours are written #RRGGBB, numbers as decimal integers, texts as UTF-8; in texts\n"
     "and track entries \\\\, \\n, \\r and \\t stand for a backslash, line feed, carriage\n"
@@ -60,11 +60,14 @@ const CCommandRegistration registration({
     "                   the property sheet does; Custom sets none (see lumifrost presets)\n"
     "  size=WxH         the same as --size\n"
     "The six sizes are then filed for the current breakpoint, as the property sheet does.\n"
-    "An unknown name or a malformed value is refused and the file is left unchanged.\n"
+    "An unknown name, a malformed value or a number outside the range the Settings page\n"
+    "offers (coverSize 40 to 999, layout 0 or 1, visible.N 0 or 1, fontSize one of the\n"
+    "font sizes, ...) is refused and the file is left unchanged.\n"
     "Prints nothing.\n\n"
     "  --size WxH       the player's size on the page in pixels, 280x240 to 8192x8192\n"
     "  --breakpoint N   change the values of breakpoint N: LoadBreakpointData(N) first,\n"
-    "                   StoreBreakpointData after the change\n",
+    "                   StoreBreakpointData after the change\n"
+    "  --force          store numbers outside their range as given (any 32-bit value)\n",
     Run,
 });
 

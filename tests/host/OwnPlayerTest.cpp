@@ -91,6 +91,11 @@ TEST_F(OwnPlayer, PresetsByNumberOrNameSetTheirNineColours) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(ReadFile(project), before) << bad;
     }
+    // --force stores a number as given; an index that names no preset sets no colour.
+    ASSERT_EQ(RunLumifrost({"set", project, "--force", "preset=9"}).status, 0);
+    EXPECT_EQ(Get(project, "preset"), "9\n");
+    EXPECT_EQ(Get(project, "glassColor"), "#010203\n");
+    EXPECT_EQ(RunLumifrost({"set", project, "--force", "preset=Foo"}).status, 1);
 }
 
 TEST_F(OwnPlayer, PresetsListsEachWithItsColours) {
