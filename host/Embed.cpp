@@ -57,6 +57,9 @@ int Run(const std::vector<std::string>& list) {
                                       {"--assets", true},
                                       {"--remote-fonts", false},
                                       {"--local-fonts", false}};
+    for (const COptionSpec& spec : FactsOptionSpecs()) {
+        specs.push_back(spec);
+    }
     for (const COptionSpec& spec : HostOptionSpecs()) {
         if (spec.name != "--shared") { // --assets gives the media's addresses
             specs.push_back(spec);
@@ -83,13 +86,16 @@ int Run(const std::vector<std::string>& list) {
     CAssemblyOptions assembly;
     assembly.localFonts = !args.Has("--remote-fonts");
     assembly.assetPrefix = prefix;
+    ApplyFactsOptions(assembly.facts, args);
+    const int samples = WarnAboutPlayerMedia(*object, std::string());
     const CPlayerParts parts = AssemblePlayer(*object, id, assembly);
 
     const std::string folder = MakeOutputFolder(outDir);
     if (assembly.localFonts) {
         WriteLocalFonts(folder);
     }
-    AdviseOnSampleTracks(WritePlayerFiles(*object, folder, std::string()));
+    WritePlayerFiles(*object, folder);
+    AdviseOnSampleTracks(samples);
 
     const std::string eol = "\r\n";
     std::string fragment = "<!-- Lumifrost Player " + id + ": its files are served under \"" +
@@ -110,7 +116,9 @@ const CCommandRegistration registration({
     "the fonts and the script, the player's rules in a style element, the wrapper element\n"
     "kv_NAME with the markup, and the start-up script, $ID$ replaced by NAME. Writes the\n"
     "files the fragment names into DIR: script, stylesheet, fonts and local media.\n"
-    "Several fragments may stand on one page, each with its own --id.\n\n"
+    "Beside the markup, as with publish, the fragment carries the facts of the local audio\n"
+    "files (durations; waveform and loudness on request). Several fragments may stand on\n"
+    "one page, each with its own --id.\n\n"
     "  --out DIR        the folder that receives the files (created when missing)\n"
     "  --assets PREFIX  the address under which the page reaches DIR, such as /static/player/\n"
     "                   or https://cdn.example.org/player/ (default: DIR itself, when it is a\n"
@@ -118,7 +126,8 @@ const CCommandRegistration registration({
     "  --id NAME        the player's identifier (default lumifrost1): letters, digits and\n"
     "                   underscore, not starting with a digit\n"
     "  --remote-fonts   link the web-font service instead of serving the fonts from DIR\n"
-    "  --folder-rule EXT|SUB, --root DIR, --breakpoint N   as for publish\n",
+    "  --folder-rule EXT|SUB, --root DIR, --breakpoint N   as for publish\n" +
+        std::string(kFactsOptionsHelp),
     Run,
 });
 

@@ -104,8 +104,8 @@ std::string EscapeHtml(const std::string& text) {
     return out;
 }
 
-CPlayerParts AssemblePlayer(CKyvaneExtension& object, const std::string& id,
-                            const CAssemblyOptions& options) {
+CPlayerParts AssemblePlayer(CKyvaneExtension& object, const std::string& id, const CAssemblyOptions& options,
+                            const std::string& label) {
     CPlayerParts parts;
     parts.id = id;
     const CString wideId = CString::FromUtf8(id);
@@ -146,7 +146,8 @@ CPlayerParts AssemblePlayer(CKyvaneExtension& object, const std::string& id,
     parts.body = "<div id=\"kv_" + id +
                  "\" style=\"position: relative; margin: 0 auto; width: " + std::to_string(width) +
                  "px; max-width: 100%; height: " + std::to_string(height) + "px;\">" + kEol +
-                 ReplaceId(markup, wideId).ToUtf8() + "</div>" + kEol;
+                 ReplaceId(markup, wideId).ToUtf8() + FactsIsland(object, id, options.facts, label) +
+                 "</div>" + kEol;
     return parts;
 }
 
@@ -164,11 +165,13 @@ std::string SharedHeadLines(const std::vector<CPlayerParts>& players) {
     return text;
 }
 
-int WritePlayerFiles(CKyvaneExtension& object, const std::string& folder, const std::string& label) {
+int WarnAboutPlayerMedia(CKyvaneExtension& object, const std::string& label) {
     WarnAboutMissingAssets(object, label);
-    const int samples = WarnAboutSampleTracks(object, label);
+    return WarnAboutSampleTracks(object, label);
+}
+
+void WritePlayerFiles(CKyvaneExtension& object, const std::string& folder) {
     object.CopyFiles(CString::FromUtf8(folder + "/"), u"");
-    return samples;
 }
 
 void AdviseOnSampleTracks(int sampleTracks) {

@@ -5,6 +5,7 @@
 // part added there reaches both.
 
 #include "KyvaneExtension.h"
+#include "publish/facts/TrackFacts.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct CAssemblyOptions {
     bool localFonts = true;
     // Put before every relative address of the head lines ("" or ending with "/").
     std::string assetPrefix;
+    // What the facts island beside the markup tells (FactsIsland).
+    CFactsRequest facts;
 };
 
 struct CPlayerParts {
@@ -25,20 +28,24 @@ struct CPlayerParts {
     std::string startup;
     // The player's rules, then a media block per breakpoint it has values filed for.
     std::string rules;
-    // The host's wrapper element "kv_" + id, at the player's size, around the markup.
+    // The host's wrapper element "kv_" + id, at the player's size, around the markup and the
+    // facts island.
     std::string body;
 };
 
-// Writes nothing; the object's publish folders become lower case, as after any GetHeaderHtml.
-CPlayerParts AssemblePlayer(CKyvaneExtension& object, const std::string& id, const CAssemblyOptions& options);
+// Writes nothing but the facts cache; the object's publish folders become lower case, as after
+// any GetHeaderHtml. Warnings about the audio files start with `label`.
+CPlayerParts AssemblePlayer(CKyvaneExtension& object, const std::string& id, const CAssemblyOptions& options,
+                            const std::string& label = std::string());
 
 // The distinct head lines of several players, in order of first appearance.
 std::string SharedHeadLines(const std::vector<CPlayerParts>& players);
 
 // Warns about local media that do not exist and tracks that still point at the sample address
-// (`label` before each warning, when not empty), then lets the object copy its script,
-// stylesheet and media into folder (CopyFiles). Returns the number of sample tracks.
-int WritePlayerFiles(CKyvaneExtension& object, const std::string& folder, const std::string& label);
+// (`label` before each warning, when not empty). Returns the number of sample tracks.
+int WarnAboutPlayerMedia(CKyvaneExtension& object, const std::string& label);
+// Lets the object copy its script, stylesheet and media into folder (CopyFiles).
+void WritePlayerFiles(CKyvaneExtension& object, const std::string& folder);
 // The one line that says how to replace sample tracks, when there were any.
 void AdviseOnSampleTracks(int sampleTracks);
 

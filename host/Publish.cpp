@@ -45,6 +45,26 @@ std::string LocalPath(const CString& path) {
 
 } // namespace
 
+std::string FactsIsland(CKyvaneExtension& object, const std::string& id, const CFactsRequest& facts,
+                        const std::string& label) {
+    const int tracks = object.GetAssetCount() / 2;
+    std::vector<std::string> audio(tracks);
+    for (int i = 0; i < tracks; ++i) {
+        CString name = object.GetAssetFileName(i);
+        if (!IsWebAddress(name)) {
+            audio[i] = LocalPath(name);
+        }
+    }
+    CFactsRequest request = facts;
+    if (request.cacheFolder.empty()) {
+        request.cacheFolder = DefaultFactsCacheFolder();
+    }
+    if (!request.warn) {
+        request.warn = [&label](const std::string& message) { Warn(label + message); };
+    }
+    return TrackFactsIsland(id, audio, request);
+}
+
 bool IsValidObjectId(const std::string& name) {
     if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
         return false;
@@ -106,9 +126,12 @@ std::string PublishPage(const std::vector<CPagePlayer>& players, const std::stri
 
     CAssemblyOptions assembly;
     assembly.localFonts = options.localFonts;
+    assembly.facts = options.facts;
     std::vector<CPlayerParts> parts;
+    int samples = 0;
     for (const CPagePlayer& player : players) {
-        parts.push_back(AssemblePlayer(*player.object, player.id, assembly));
+        samples += WarnAboutPlayerMedia(*player.object, player.label);
+        parts.push_back(AssemblePlayer(*player.object, player.id, assembly, player.label));
     }
     if (options.localFonts) {
         WriteLocalFonts(folder.string());
@@ -145,9 +168,8 @@ std::string PublishPage(const std::vector<CPagePlayer>& players, const std::stri
     fs::path pagePath = folder / "index.html";
     WriteFileAtomically(pagePath.string(), std::vector<BYTE>(page.begin(), page.end()));
 
-    int samples = 0;
     for (const CPagePlayer& player : players) {
-        samples += WritePlayerFiles(*player.object, folder.string(), player.label);
+        WritePlayerFiles(*player.object, folder.string());
     }
     AdviseOnSampleTracks(samples);
     return pagePath.string();

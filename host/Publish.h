@@ -3,7 +3,9 @@
 // OUTDIR/index.html with the head lines, the objects' rules in a style element and their markup
 // inside the host's wrapper elements "kv_" + NAME, "$ID$" replaced by NAME; then CopyFiles.
 
+#include "Arguments.h"
 #include "KyvaneExtension.h"
+#include "publish/facts/TrackFacts.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@ struct CPublishOptions {
     std::string id = "lumifrost1";
     // Replace the web-font service's head lines by a fonts/ folder of the site's own.
     bool localFonts = true;
+    // Durations always; peaks, loudness and resume as asked. Its cache folder and warnings
+    // are filled in by PublishPage when left empty.
+    CFactsRequest facts;
 };
 
 // One player of a page: its object, its identifier, and the label its warnings start with
@@ -38,6 +43,20 @@ extern const CBreakpoint kBreakpoints[3];
 // Warns on standard error about each local media file of the asset list that does not exist,
 // each warning after `label`. Returns the number of warnings.
 int WarnAboutMissingAssets(CKyvaneExtension& object, const std::string& label = std::string());
+
+// The facts island that goes beside the markup of the object with identifier `id` (empty text
+// when there is nothing to say): durations of its local audio files, and peaks, gains and the
+// resume switch as the request asks. Warns, each warning after `label`, about files that cannot
+// be decoded. Any command that writes the markup into a page or fragment places this right
+// after it, inside the host's wrapper.
+std::string FactsIsland(CKyvaneExtension& object, const std::string& id, const CFactsRequest& request,
+                        const std::string& label = std::string());
+
+// The options --waveform, --normalize[=LUFS] and --no-resume of publish and embed, and what
+// they ask of the facts. Throws CUsageError for a malformed target loudness.
+std::vector<COptionSpec> FactsOptionSpecs();
+void ApplyFactsOptions(CFactsRequest& facts, const CArguments& args);
+extern const char* const kFactsOptionsHelp;
 
 // Writes the page and the object's files into outDir (created when missing). Returns the
 // absolute path of the page. Throws CHostError when the page cannot be written.

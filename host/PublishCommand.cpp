@@ -1,4 +1,4 @@
-// lumifrost publish PROJECT... OUTDIR [--id NAME]
+// lumifrost publish PROJECT... OUTDIR [--id NAME] [--waveform] [--normalize[=LUFS]] [--no-resume]
 #include "Arguments.h"
 #include "Command.h"
 #include "HostError.h"
@@ -10,8 +10,11 @@
 namespace {
 
 int Run(const std::vector<std::string>& list) {
-    CArguments args(list,
-                    WithHostOptions({{"--id", true}, {"--local-fonts", false}, {"--remote-fonts", false}}));
+    std::vector<COptionSpec> specs = {{"--id", true}, {"--local-fonts", false}, {"--remote-fonts", false}};
+    for (const COptionSpec& spec : FactsOptionSpecs()) {
+        specs.push_back(spec);
+    }
+    CArguments args(list, WithHostOptions(specs));
     if (args.Positional().size() < 2) {
         throw CUsageError("missing arguments");
     }
@@ -22,6 +25,7 @@ int Run(const std::vector<std::string>& list) {
     CPublishOptions options;
     // --local-fonts is the default; it is still accepted so that older scripts keep working.
     options.localFonts = !args.Has("--remote-fonts");
+    ApplyFactsOptions(options.facts, args);
     std::vector<std::string> ids = projects.size() == 1
                                        ? std::vector<std::string>{args.Value("--id", options.id)}
                                        : IdsFromFileNames(projects);
@@ -40,7 +44,8 @@ int Run(const std::vector<std::string>& list) {
 
 const CCommandRegistration registration({
     "publish",
-    "publish PROJECT... OUTDIR [--id NAME] [--remote-fonts] [OPTIONS]",
+    "publish PROJECT... OUTDIR [--id NAME] [--remote-fonts] [--waveform] [--normalize[=LUFS]]\n"
+    "        [--no-resume] [OPTIONS]",
     "Publishes the projects' players as one complete page OUTDIR/index.html, in the order\n"
     "given: the head lines, each player's rules in a style element (with those of this\n"
     "host's breakpoints 0, 1 and 2 for screens up to 991, 767 and 479 pixels wide, when the\n"
@@ -51,6 +56,11 @@ const CCommandRegistration registration({
     "asks no other site for anything. Local media files that do not exist, and tracks that\n"
     "still point at the sample address, are reported on standard error, and the page is\n"
     "published all the same. Prints the page's path.\n\n"
+    "Beside the markup the page carries what the player would otherwise download to learn:\n"
+    "the duration of each local audio file, and on request its waveform and loudness. The\n"
+    "files are analysed on all cores and the results kept in $XDG_CACHE_HOME/lumifrost\n"
+    "(~/.cache/lumifrost), so publishing again is quick. A file that cannot be decoded is\n"
+    "reported and its track published without facts.\n\n"
     "  --id NAME       the identifier of a single project's player (default lumifrost1):\n"
     "                  letters, digits and underscore, not starting with a digit. With\n"
     "                  several projects each player is named after its file: other\n"
@@ -58,7 +68,7 @@ const CCommandRegistration registration({
     "  --remote-fonts  link the web-font service instead of serving the fonts (every visit\n"
     "                  then sends the visitor's address to that service)\n"
     "  --local-fonts   the default; accepted for older scripts\n" +
-        std::string(kHostOptionsHelp),
+        std::string(kFactsOptionsHelp) + kHostOptionsHelp,
     Run,
 });
 

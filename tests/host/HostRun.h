@@ -27,4 +27,6 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// A playable WAV file: 8-bit mono PCM at 8000 Hz, a quiet tone of the given length.
+std::string WavBytes(double seconds = 1.0);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -48,7 +48,7 @@ protected:
     std::string OwnProject(const std::string& name, const std::string& title) {
         const std::string path = folder / name;
         const std::string audio = folder / (title + ".wav");
-        WriteFile(audio, "RIFF....WAVE");
+        WriteFile(audio, WavBytes());
         EXPECT_EQ(RunLumifrost({"new", path, "--empty", "--force"}).status, 0);
         CRunResult set = RunLumifrost({"set", path, "track+=" + audio + "|" + title + "|Me|"});
         EXPECT_EQ(set.status, 0) << set.err;
@@ -283,6 +283,11 @@ TEST_F(OwnPlayer, SeveralPlayersShareOnePageAndItsFiles) {
     EXPECT_LT(page.find("var a = "), page.find("var b = "));
     EXPECT_TRUE(Contains(page, "--accent-primary: #BC3958;"));
     EXPECT_TRUE(Contains(page, "data-url=\"media/Alpha.wav\""));
+    // Each player's facts island inside its wrapper, after its markup.
+    EXPECT_LT(page.find("<div id=\"a\" class="),
+              page.find("<script type=\"application/json\" id=\"a-facts\">"));
+    EXPECT_LT(page.find("<script type=\"application/json\" id=\"a-facts\">"), page.find("<div id=\"kv_b\""));
+    EXPECT_LT(page.find("<div id=\"kv_b\""), page.find("<script type=\"application/json\" id=\"b-facts\">"));
     EXPECT_TRUE(Contains(page, "data-url=\"media/Beta.wav\""));
     // The shared files are linked and present once.
     EXPECT_EQ(Count(page, "lumifrost-player.css\">"), 1);
@@ -404,6 +409,7 @@ TEST_F(OwnPlayer, EmbedPrintsAFragmentAndWritesTheFilesItNames) {
         "<div id=\"snip\" class=\"lumifrost-player\">",
         "data-url=\"/static/player/Song.wav\"",
         "data-cover=\"/static/player/covers/cover.png\"",
+        "<script type=\"application/json\" id=\"snip-facts\">",
         "</div>\r\n<script type=\"text/javascript\">\r\n",
         "   var snip = new LumifrostPlayer('#snip');\r\n",
     };

@@ -105,9 +105,11 @@ TEST(Readme, MakeYourOwnPlayerRunsAsWritten) {
 
     CScratchFolder folder;
     fs::create_directories(folder / "music");
-    for (const char* file : {"morning.mp3", "evening.mp3", "live.mp3", "morning.jpg"}) {
-        WriteFile(folder / ("music/" + std::string(file)), std::string("stands in for ") + file);
+    // Sound in place of the songs (the decoder reads what the bytes are, not the name).
+    for (const char* file : {"morning.mp3", "evening.mp3", "live.mp3"}) {
+        WriteFile(folder / ("music/" + std::string(file)), WavBytes());
     }
+    WriteFile(folder / "music/morning.jpg", "stands in for a picture");
     int commands = 0;
     int pages = 0;
     for (const CStep& step : steps) {
