@@ -68,5 +68,19 @@ void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment, bo
         SetPlayerSize(object, value);
         return;
     }
-    SetSetting(object, name, UnescapeValue(value), force);
+    const std::string text = UnescapeValue(value);
+    try {
+        SetSetting(object, name, text, force);
+    } catch (const CHostError& e) {
+        // A refusal quotes the value as typed, so that its message stays on one line.
+        std::string message = e.what();
+        const std::string quoted = "\"" + text + "\"";
+        if (text != value) {
+            for (size_t at = message.find(quoted); at != std::string::npos;
+                 at = message.find(quoted, at + 1)) {
+                message.replace(at, quoted.size(), "\"" + value + "\"");
+            }
+        }
+        throw CHostError(message);
+    }
 }

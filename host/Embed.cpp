@@ -94,8 +94,10 @@ int Run(const std::vector<std::string>& list) {
     if (assembly.localFonts) {
         WriteLocalFonts(folder);
     }
-    WritePlayerFiles(*object, folder);
+    std::vector<std::string> failures;
+    WritePlayerFiles(*object, folder, std::string(), failures);
     AdviseOnSampleTracks(samples);
+    ThrowCopyFailures(failures);
 
     const std::string eol = "\r\n";
     std::string fragment = "<!-- Lumifrost Player " + id + ": its files are served under \"" +

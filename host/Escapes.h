@@ -7,5 +7,3 @@
 
 std::string EscapeValue(const std::string& text);
 std::string UnescapeValue(const std::string& text);
-// A message on one line: control characters written as escapes.
-std::string OneLine(const std::string& text);

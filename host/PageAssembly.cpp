@@ -1,5 +1,6 @@
 #include "PageAssembly.h"
 
+#include "HostError.h"
 #include "LocalFonts.h"
 #include "Output.h"
 #include "PlayerSize.h"
@@ -170,8 +171,25 @@ int WarnAboutPlayerMedia(CKyvaneExtension& object, const std::string& label) {
     return WarnAboutSampleTracks(object, label);
 }
 
-void WritePlayerFiles(CKyvaneExtension& object, const std::string& folder) {
+void WritePlayerFiles(CKyvaneExtension& object, const std::string& folder, const std::string& label,
+                      std::vector<std::string>& failures) {
     object.CopyFiles(CString::FromUtf8(folder + "/"), u"");
+    for (const CString& warning : object.copyWarnings) {
+        Warn(label + warning.ToUtf8());
+    }
+    for (const CString& failure : object.copyFailures) {
+        failures.push_back(label + failure.ToUtf8());
+    }
+}
+
+void ThrowCopyFailures(const std::vector<std::string>& failures) {
+    if (!failures.empty()) {
+        std::string lines;
+        for (const std::string& failure : failures) {
+            lines += (lines.empty() ? "" : "\nlumifrost: ") + failure;
+        }
+        throw CHostError(lines);
+    }
 }
 
 void AdviseOnSampleTracks(int sampleTracks) {

@@ -44,8 +44,12 @@ std::string SharedHeadLines(const std::vector<CPlayerParts>& players);
 // Warns about local media that do not exist and tracks that still point at the sample address
 // (`label` before each warning, when not empty). Returns the number of sample tracks.
 int WarnAboutPlayerMedia(CKyvaneExtension& object, const std::string& label);
-// Lets the object copy its script, stylesheet and media into folder (CopyFiles).
-void WritePlayerFiles(CKyvaneExtension& object, const std::string& folder);
+// Lets the object copy its script, stylesheet and media into folder (CopyFiles), warns about what
+// it reports, and appends the files it could not write to failures (`label` before each).
+void WritePlayerFiles(CKyvaneExtension& object, const std::string& folder, const std::string& label,
+                      std::vector<std::string>& failures);
+// CopyFiles answers 1 whatever happened: throws CHostError with the failures, a line each.
+void ThrowCopyFailures(const std::vector<std::string>& failures);
 // The one line that says how to replace sample tracks, when there were any.
 void AdviseOnSampleTracks(int sampleTracks);
 

@@ -168,9 +168,11 @@ std::string PublishPage(const std::vector<CPagePlayer>& players, const std::stri
     fs::path pagePath = folder / "index.html";
     WriteFileAtomically(pagePath.string(), std::vector<BYTE>(page.begin(), page.end()));
 
+    std::vector<std::string> failures;
     for (const CPagePlayer& player : players) {
-        WritePlayerFiles(*player.object, folder.string());
+        WritePlayerFiles(*player.object, folder.string(), player.label, failures);
     }
     AdviseOnSampleTracks(samples);
+    ThrowCopyFailures(failures);
     return pagePath.string();
 }

@@ -1,11 +1,11 @@
 // `lumifrost`: a host for the player module on Linux. Dispatches to the registered commands.
 
 #include "Command.h"
-#include "Escapes.h"
 #include "Exceptions.h"
 #include "HostError.h"
 #include "ModuleLoader.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -51,6 +51,8 @@ int Finish(int status) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write should fail with EFBIG and be reported, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The global option may stand anywhere before a "--".
     std::vector<std::string> args;
     bool optionsEnded = false;
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const CHostError& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "lumifrost: %s\n", OneLine(e.what()).c_str());
+        std::fprintf(stderr, "lumifrost: %s\n", e.what());
         return kExitFailed;
     } catch (const CException& e) {
         std::fflush(stdout);
