@@ -13,7 +13,7 @@ import { recordPlayers } from './lib/instances.mjs';
 import { waitPlaying } from './lib/harness.mjs';
 
 const LIGATURES = ['play_arrow', 'pause', 'skip_previous', 'skip_next', 'shuffle', 'repeat', 'repeat_one', 'menu',
-   'close', 'queue_music', 'graphic_eq', 'volume_down', 'volume_up'];
+   'close', 'queue_music', 'graphic_eq', 'volume_down', 'volume_up', 'volume_off'];
 
 let dir;
 let server;
@@ -33,7 +33,7 @@ before(async () => {
       `${fixtures['tone-100s.wav']}|Second|Artist|`);
    const site = path.join(dir, 'site');
    lumifrost('publish', project, path.join(site, 'local'), '--local-fonts', '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
-   lumifrost('publish', project, path.join(site, 'remote'), '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
+   lumifrost('publish', project, path.join(site, 'remote'), '--remote-fonts', '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
    server = await startServer(site);
    browser = await launchBrowser();
 });
