@@ -15,6 +15,27 @@ size_t FindBar(std::u16string_view text, size_t start) {
     return bar == end ? std::u16string_view::npos : static_cast<size_t>(bar - text.data());
 }
 
+bool IsPlain(std::u16string_view text) {
+    const char16_t* const end = text.data() + text.size();
+    return FindAnyOf<u'&', u'<', u'>', u'"'>(text.data(), end) == end;
+}
+
+void AppendAttribute(std::u16string& out, std::u16string_view text, bool plain) {
+    if (plain) {
+        out.append(text);
+    } else {
+        AppendHtmlAttribute(out, text);
+    }
+}
+
+void AppendText(std::u16string& out, std::u16string_view text, bool plain) {
+    if (plain) {
+        out.append(text);
+    } else {
+        AppendHtmlText(out, text);
+    }
+}
+
 // The four fields of "url|title|artist|cover" as CTrackEntry::Parse reads them, in place.
 struct CEntryFields {
     std::u16string_view field[4];
@@ -52,9 +73,12 @@ void AppendTrackButtons(const CPlayerSettings& s, const CPublishSetup& setup, st
         const std::u16string_view artist = entry.field[CTrackEntry::kArtist];
         const std::u16string_view cover = entry.field[CTrackEntry::kCover];
         out.append(u"         <button type=\"button\" class=\"glass-track\" data-artist=\""sv);
-        AppendHtmlAttribute(out, artist);
+        // A field without a special character reads the same in an attribute and in text.
+        const bool plainArtist = IsPlain(artist);
+        const bool plainTitle = IsPlain(title);
+        AppendAttribute(out, artist, plainArtist);
         out.append(u"\" data-title=\""sv);
-        AppendHtmlAttribute(out, title);
+        AppendAttribute(out, title, plainTitle);
         out.append(u"\" data-cover=\""sv);
         if (!cover.empty()) {
             placer.AppendAddressAttribute(out, cover);
@@ -62,9 +86,9 @@ void AppendTrackButtons(const CPlayerSettings& s, const CPublishSetup& setup, st
         out.append(u"\" data-url=\""sv);
         placer.AppendAddressAttribute(out, url);
         out.append(u"\"><span class=\"glass-track-info\"><span class=\"glass-track-title\">"sv);
-        AppendHtmlText(out, title);
+        AppendText(out, title, plainTitle);
         out.append(u"</span><span class=\"glass-track-artist\">"sv);
-        AppendHtmlText(out, artist);
+        AppendText(out, artist, plainArtist);
         out.append(u"</span></span><span class=\"glass-track-duration\">--:--</span></button>\r\n"sv);
     }
 }
