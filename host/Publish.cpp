@@ -3,6 +3,7 @@
 #include "HostError.h"
 #include "LocalFonts.h"
 #include "Output.h"
+#include "PageHead.h"
 #include "Project.h"
 
 #include <filesystem>
@@ -147,6 +148,8 @@ std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, con
     page += "<meta charset=\"utf-8\">" + eol;
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + eol;
     page += "<title>" + EscapeHtml(object.brandText.ToUtf8()) + "</title>" + eol;
+    page += PageHeadLines(object, folder.string(),
+                          options.description.empty() ? DefaultPageDescription(object) : options.description);
     page += ReplaceId(head, id).ToUtf8();
     page += "<style>" + eol;
     page += "body { margin: 0; padding: 24px 0; background: #050507; }" + eol;

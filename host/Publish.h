@@ -11,6 +11,8 @@ struct CPublishOptions {
     std::string id = "lumifrost1";
     // Replace the web-font service's head lines by a fonts/ folder of the site's own.
     bool localFonts = false;
+    // The page's meta description; empty: DefaultPageDescription.
+    std::string description;
 };
 
 // True for a name usable as an HTML id, a CSS identifier and a script variable name:

@@ -10,12 +10,15 @@
 namespace {
 
 int Run(const std::vector<std::string>& list) {
-    CArguments args(list,
-                    WithHostOptions({{"--id", true}, {"--local-fonts", false}, {"--remote-fonts", false}}));
+    CArguments args(
+        list,
+        WithHostOptions(
+            {{"--id", true}, {"--local-fonts", false}, {"--remote-fonts", false}, {"--description", true}}));
     args.RequirePositional(2, 2);
     CPublishOptions options;
     options.id = args.Value("--id", options.id);
     options.localFonts = args.Has("--local-fonts") && !args.Has("--remote-fonts");
+    options.description = args.Value("--description", "");
     CExtensionPtr object = OpenProject(args.Positional()[0]);
     ApplyHostOptions(*object, args);
     WriteOut(PublishPage(*object, args.Positional()[1], options) + "\n");
@@ -24,7 +27,7 @@ int Run(const std::vector<std::string>& list) {
 
 const CCommandRegistration registration({
     "publish",
-    "publish PROJECT OUTDIR [--id NAME] [--local-fonts] [OPTIONS]",
+    "publish PROJECT OUTDIR [--id NAME] [--local-fonts] [--description TEXT] [OPTIONS]",
     "Publishes the project's player as a complete page OUTDIR/index.html: the head lines,\n"
     "the player's rules in a style element (with those of this host's breakpoints 0, 1\n"
     "and 2 for screens up to 991, 767 and 479 pixels wide, when the player has values\n"
@@ -36,7 +39,10 @@ const CCommandRegistration registration({
     "                  underscore, not starting with a digit\n"
     "  --local-fonts   serve the text and icon fonts from OUTDIR/fonts/ instead of the\n"
     "                  web-font service, so that the page asks no other site for anything\n"
-    "  --remote-fonts  link the web-font service (the default)\n" +
+    "  --remote-fonts  link the web-font service (the default)\n"
+    "  --description TEXT  the page's meta description (default: the brand text and the\n"
+    "                  first three track titles); the page's icon, favicon.png, is the\n"
+    "                  player's logo\n" +
         std::string(kHostOptionsHelp),
     Run,
 });
