@@ -6,6 +6,7 @@
 #include "Output.h"
 #include "PlayerProject.h"
 #include "Publish.h"
+#include "WebpPicture.h"
 
 #include <filesystem>
 
@@ -43,12 +44,16 @@ int Run(const std::vector<std::string>& list) {
         const CDemoTrack& track = kDemoTracks[i];
         const std::string slug = Slug(track.title);
         const fs::path audio = source / (slug + ".wav");
-        const fs::path cover = source / (slug + ".png");
+        const fs::path cover = source / (slug + ".webp");
+        const fs::path drawn = source / (slug + ".png");
         std::vector<unsigned char> wav = SynthesizeTrack(track);
         WriteFileAtomically(audio.string(), std::vector<BYTE>(wav.begin(), wav.end()));
-        if (!WriteCoverPicture(track, static_cast<int>(i), cover.string())) {
+        // Drawn as PNG, published as WebP: a tenth of the bytes for the page's largest picture.
+        if (!WriteCoverPicture(track, static_cast<int>(i), drawn.string()) ||
+            !ConvertToWebp(drawn.string(), cover.string())) {
             throw CHostError(cover.string() + ": cannot write the cover picture");
         }
+        fs::remove(drawn, error);
         object->tracks.Add(CString::FromUtf8(audio.string() + "|" + track.title + "|" + track.artist + "|" +
                                              cover.string()));
     }
@@ -61,6 +66,7 @@ int Run(const std::vector<std::string>& list) {
     CStringArray rules;
     rules.Add(u"wav|media");
     rules.Add(u"png|media");
+    rules.Add(u"webp|media");
     object->SetPublishFolders(rules);
     CPublishOptions options;
     options.localFonts = !args.Has("--remote-fonts");
@@ -73,7 +79,7 @@ const CCommandRegistration registration({
     "demo",
     "demo [OUTDIR] [--remote-fonts]",
     "Makes a demo: five tracks of music synthesised on the spot (WAV) with a generated\n"
-    "cover picture each, kept with the project file in OUTDIR/project/ (demo.lfp), and\n"
+    "cover picture each (WebP), kept with the project file in OUTDIR/project/ (demo.lfp), and\n"
     "publishes the player to OUTDIR (default ./demo-site) with the media in\n"
     "OUTDIR/media/, and the designer's picture of the player as OUTDIR/preview.png.\n"
     "Prints the page's path: open it in a browser, no server needed.\n"
