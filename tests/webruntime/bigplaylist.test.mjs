@@ -28,10 +28,11 @@ after(async () => {
 });
 
 // Watches the page's media elements: which addresses probes are given, in which order,
-// how many hold an address at once.
+// how many hold an address at once. The player's own element, which also loads metadata
+// only, is told apart at the end, once the page knows its players.
 function watchProbes(page) {
    return page.addInitScript(() => {
-      const log = { order: [], live: new Set(), maxLive: 0 };
+      const log = { given: [], live: new Set(), snapshots: [] };
       window.__probes = log;
       const proto = HTMLMediaElement.prototype;
       const src = Object.getOwnPropertyDescriptor(proto, 'src');
@@ -42,9 +43,9 @@ function watchProbes(page) {
          },
          set(value) {
             if (this.preload === 'metadata') {
-               log.order.push(value);
+               log.given.push({ element: this, value });
                log.live.add(this);
-               log.maxLive = Math.max(log.maxLive, log.live.size);
+               log.snapshots.push(Array.from(log.live));
             }
             src.set.call(this, value);
          },
@@ -80,11 +81,15 @@ test('hundreds of durations are probed four at a time and all filled in', async 
 
       assert.ok(server.state.maxOpen <= 4, `at most four probes at the server, saw ${server.state.maxOpen}`);
       assert.ok(server.state.maxOpen >= 2, `probes overlap, saw ${server.state.maxOpen}`);
-      const probes = await page.evaluate(() => ({
-         order: window.__probes.order,
-         live: window.__probes.live.size,
-         maxLive: window.__probes.maxLive,
-      }));
+      const probes = await page.evaluate(() => {
+         const own = new Set(window.__lumifrostPlayers.map((player) => player.audio));
+         const log = window.__probes;
+         return {
+            order: log.given.filter((g) => !own.has(g.element)).map((g) => g.value),
+            live: Array.from(log.live).filter((e) => !own.has(e)).length,
+            maxLive: Math.max(0, ...log.snapshots.map((list) => list.filter((e) => !own.has(e)).length)),
+         };
+      });
       assert.ok(probes.maxLive <= 4, `at most four probes hold an address, saw ${probes.maxLive}`);
       assert.equal(probes.live, 0, 'every probe is released');
       const probedNames = probes.order.map((url) => url.split('/').pop());
