@@ -9,10 +9,12 @@ by their frequency, the space included), so a line of text is as wide in either 
 vertical overrides put Poppins's ascent, descent and line gap (its typo metrics, which it asks
 browsers to use) on the adjusted fallback, so lines stand at the same height and baseline.
 
-Usage: font-fallback-metrics.py POPPINS_FILES_DIR LIBERATION_DIR
+Usage: font-fallback-metrics.py POPPINS_FILES_DIR LIBERATION_DIR [--check host/LocalFonts.cpp]
   e.g. node_modules/@fontsource/poppins/files /usr/share/fonts/truetype/liberation
+With --check it prints nothing and fails unless the table in that file holds these figures.
 """
 import os
+import re
 import sys
 
 from fontTools.ttLib import TTFont
@@ -42,8 +44,7 @@ def vertical(font):
     return hhea.ascent, -hhea.descent, hhea.lineGap
 
 
-def main():
-    poppins_dir, liberation_dir = sys.argv[1:3]
+def figures(poppins_dir, liberation_dir):
     fallbacks = {
         'regular': TTFont(os.path.join(liberation_dir, 'LiberationSans-Regular.ttf')),
         'bold': TTFont(os.path.join(liberation_dir, 'LiberationSans-Bold.ttf')),
@@ -54,8 +55,27 @@ def main():
         adjust = average_advance(poppins) / average_advance(fallbacks[face])
         em = poppins['head'].unitsPerEm * adjust
         ascent, descent, gap = vertical(poppins)
-        print(f'{weight} {face} {adjust * 100:.2f} {ascent / em * 100:.2f} {descent / em * 100:.2f} '
-              f'{gap / em * 100:.2f}')
+        yield (f'{weight} {face} {adjust * 100:.2f} {ascent / em * 100:.2f} {descent / em * 100:.2f} '
+               f'{gap / em * 100:.2f}')
+
+
+def table(source):
+    """The lines of the stand-in table of host/LocalFonts.cpp, in the form printed here."""
+    text = open(source, encoding='utf-8').read()
+    row = re.compile(r'\{(\d+), (true|false), "([\d.]+)%", "([\d.]+)%", "([\d.]+)%", "([\d.]+)%"\}')
+    return [f'{w} {"bold" if b == "true" else "regular"} {a} {c} {d} {g}' for w, b, a, c, d, g in row.findall(text)]
+
+
+def main():
+    poppins_dir, liberation_dir = sys.argv[1:3]
+    computed = list(figures(poppins_dir, liberation_dir))
+    if sys.argv[3:4] == ['--check']:
+        kept = table(sys.argv[4])
+        if kept != computed:
+            sys.exit('the stand-in table of %s is out of date:\n  kept:     %s\n  computed: %s'
+                     % (sys.argv[4], '\n            '.join(kept), '\n            '.join(computed)))
+        return
+    print('\n'.join(computed))
 
 
 if __name__ == '__main__':
