@@ -52,7 +52,7 @@ std::string TrackTitle(const CString& entry) {
     return text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-// Without a logo the page still names an icon, so that browsers do not ask for /favicon.ico.
+// The logo as a PNG with its mask colour transparent; false when the object has no logo.
 bool WriteIcon(const CImageList& logo, const std::string& path) {
     if (!logo.IsCreated() || logo.GetImageCount() < 1) {
         return false;
@@ -95,6 +95,7 @@ std::string PageHeadLines(CKyvaneExtension& object, const std::string& siteFolde
                           const std::string& description) {
     const std::string eol = "\r\n";
     const std::string icon = (std::filesystem::path(siteFolder) / kIconFile).string();
+    // Without a logo the page still names an icon, so that browsers do not ask for /favicon.ico.
     std::string lines = WriteIcon(object.logoImages, icon) ? "<link rel=\"icon\" type=\"image/png\" href=\"" +
                                                                  std::string(kIconFile) + "\">" + eol
                                                            : "<link rel=\"icon\" href=\"data:,\">" + eol;
