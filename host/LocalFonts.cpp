@@ -3,7 +3,7 @@
 #include "HostError.h"
 #include "ModuleLoader.h"
 #include "Project.h"
-#include "web/FontService.h"
+#include "settings/FontService.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "iconfont/GlyphPath.h"
 
-#include "web/Formatters.h"
+#include "TextFields.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,21 @@
+// Every member of the extension object: each a few lines that hand the settings and the
+// host's set-up to the subsystem that does the work.
+
 #include "KyvaneExtension.h"
+
+#include "Designer.h"
+#include "ModuleState.h"
+#include "Resources.h"
+#include "iconfont/IconFonts.h"
+#include "publish/Publishing.h"
+#include "settings/SettingsRecord.h"
+#include "web/WebOutput.h"
 
 #include <algorithm>
 
 CKyvaneExtension::CKyvaneExtension() {
+    // Already done when the module was loaded; a program that links the object in does it here.
+    LumifrostModuleAttach();
     breakpointIndex = -1;
     SetDefaults();
     LoadLogo();
@@ -105,3 +118,148 @@ CString CKyvaneExtension::GetURL(int) {
 }
 
 void CKyvaneExtension::SetFont(LOGFONTW) {}
+
+// --- settings ---
+
+void CKyvaneExtension::SetDefaults() {
+    SetDefaultSettings(*this);
+    StoreBreakpointData();
+}
+
+void CKyvaneExtension::ApplyPreset(int presetIndex) {
+    ApplyPresetColors(*this, presetIndex);
+}
+
+void CKyvaneExtension::StoreBreakpointData() {
+    StoreBreakpointValues(*this, breakpointData, breakpointIndex);
+}
+
+void CKyvaneExtension::LoadBreakpointData(int index, int /*unused*/) {
+    breakpointIndex = index;
+    LoadBreakpointValues(*this, breakpointData, index);
+}
+
+void CKyvaneExtension::Serialize(CArchive& ar) {
+    SerializeSettings(ar, *this, id, breakpointData);
+}
+
+// --- web output ---
+
+CPublishSetup CKyvaneExtension::PublishSetup() const {
+    return {publishFolders, rootFolder, sharedFolder};
+}
+
+void CKyvaneExtension::LowerPublishRules() {
+    for (INT_PTR i = 0; i < publishFolders.GetSize(); ++i) {
+        publishFolders.ElementAt(i).MakeLower();
+    }
+}
+
+CString CKyvaneExtension::GetHtml(LPCWSTR) {
+    return PlayerMarkup(*this, PublishSetup());
+}
+
+CString CKyvaneExtension::GetHeaderHtml() {
+    LowerPublishRules();
+    return PlayerHeadHtml(PublishSetup());
+}
+
+CString CKyvaneExtension::GetCSS() {
+    return PlayerStylesheet(*this);
+}
+
+CString CKyvaneExtension::GetBreakPointCSS(int, int, int index, int) {
+    return PlayerBreakpointStylesheet(*this, breakpointData, index);
+}
+
+// --- publishing ---
+
+CString CKyvaneExtension::GetPublishRoot(LPCWSTR folder) {
+    return PublishRoot(PublishSetup(), folder);
+}
+
+CString CKyvaneExtension::GetSharedFolder() {
+    return sharedFolder;
+}
+
+// The rules are kept in lower case once they have been consulted.
+CString CKyvaneExtension::GetPublishSubFolder(LPCWSTR path) {
+    LowerPublishRules();
+    return PublishSubFolder(publishFolders, CString(path));
+}
+
+CString CKyvaneExtension::PrepareImagesFolder(LPCWSTR baseFolder, LPCWSTR path) {
+    LowerPublishRules();
+    return PrepareMediaFolder(PublishSetup(), baseFolder, path);
+}
+
+int CKyvaneExtension::CopyFiles(LPCWSTR folder, LPCWSTR) {
+    LowerPublishRules();
+    return PublishFiles(*this, PublishSetup(), folder);
+}
+
+int CKyvaneExtension::GetAssetCount() {
+    return AssetCount(tracks);
+}
+
+CString CKyvaneExtension::GetAssetFileName(int index) {
+    return ::AssetFileName(tracks, index);
+}
+
+void CKyvaneExtension::SetAssetFileName(int index, LPCWSTR fileName) {
+    ::SetAssetFileName(tracks, index, fileName);
+}
+
+// --- designer ---
+
+void CKyvaneExtension::Draw(HDC hdc, const RECT* rect) {
+    if (const CDesignerPart* designer = DesignerPart()) {
+        designer->draw(*this, hdc, rect);
+    }
+}
+
+void CKyvaneExtension::Properties(HWND parent) {
+    const CDesignerPart* designer = DesignerPart();
+    if (!designer || !designer->edit(parent, *this, [this] { OpenHelpFile(); })) {
+        return;
+    }
+    ApplyPreset(preset);
+    StoreBreakpointData();
+}
+
+void CKyvaneExtension::OpenHelpFile() {
+    // The module's own file, not the host's; the whole path, however long.
+    if (const CDesignerPart* designer = DesignerPart()) {
+        designer->openManual(GetModuleFileName(LumifrostModuleInstance()));
+    }
+}
+
+// --- icon fonts ---
+
+CIconFontLibrary CKyvaneExtension::IconFontLibrary() const {
+    return {iconFontFolder, fontAwesomeFolder};
+}
+
+void CKyvaneExtension::GetIconFontMap(LPCWSTR iconFontName, CStringArray& map) {
+    IconFontMap(IconFontLibrary(), iconFontName, map);
+}
+
+CString CKyvaneExtension::GetIconFontGlyph(LPCWSTR iconFontName, LPCWSTR glyphName) {
+    return IconFontGlyph(IconFontLibrary(), glyphCache, iconFontName, glyphName);
+}
+
+CString CKyvaneExtension::GetFamilyName(LPCWSTR iconFontName) {
+    return IconFamilyName(IconFontLibrary(), iconFontName);
+}
+
+CString CKyvaneExtension::GetIconFontFileName(LPCWSTR iconFontName) {
+    return IconFontFileName(IconFontLibrary(), iconFontName);
+}
+
+CString CKyvaneExtension::GetFontAwesomeFileName() {
+    return FontAwesomeFileName(IconFontLibrary());
+}
+
+CString CKyvaneExtension::GetIconSVG(LPCWSTR glyphName) {
+    return IconSvg(IconFontLibrary(), iconFontFamily, glyphName);
+}

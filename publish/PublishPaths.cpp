@@ -1,7 +1,6 @@
 #include "publish/PublishPaths.h"
 
 #include "Resources.h"
-#include "module/ModuleState.h"
 
 #include <atomic>
 #include <fstream>
@@ -35,18 +34,6 @@ bool RenameOver(const fs::path& temporary, const fs::path& target) {
 }
 } // namespace
 
-bool IsWebAddress(const CString& text) {
-    CString lower = text;
-    lower.MakeLower();
-    return lower.Find(u"http:") >= 0 || lower.Find(u"https:") >= 0;
-}
-
-CString FileNameOfPath(const CString& path) {
-    const std::u16string& s = path.Str();
-    size_t pos = s.find_last_of(u"\\/");
-    return pos == std::u16string::npos ? path : CString(s.substr(pos + 1));
-}
-
 void CreateFolderPath(const CString& path) {
     const std::u16string& s = path.Str();
     std::error_code ec;
@@ -59,7 +46,8 @@ void CreateFolderPath(const CString& path) {
 }
 
 int WriteResourceFile(LPCWSTR name, LPCWSTR type, const CString& folder) {
-    HINSTANCE module = LumifrostModuleInstance();
+    // The files are resources of the image this code is linked into: the module.
+    HINSTANCE module = ModuleHandleFromAddress(reinterpret_cast<const void*>(&WriteResourceFile));
     HRSRC resource = FindResourceW(module, name, type);
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;

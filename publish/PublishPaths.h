@@ -3,13 +3,10 @@
 // from the host and the track list; both "\" and "/" separate folders.
 
 #include "CString.h"
+#include "web/MediaPlace.h"
 
 #include <filesystem>
 
-// True when the text, in any letter case, contains "http:" or "https:".
-bool IsWebAddress(const CString& text);
-// The text after the last "\" or "/", or the whole text when it has neither.
-CString FileNameOfPath(const CString& path);
 // Creates every folder along the path; failures are ignored.
 void CreateFolderPath(const CString& path);
 // Writes one of the module's embedded web files into the folder, under the

@@ -1,7 +1,7 @@
 // Page-head lines: web fonts, the two published web files and the start-up script.
 
-#include "KyvaneExtension.h"
-#include "web/FontService.h"
+#include "settings/FontService.h"
+#include "web/WebOutput.h"
 
 namespace {
 // "sub/" for a web file's publish sub-folder, nothing when it goes beside the page.
@@ -10,9 +10,9 @@ CString FolderPrefix(const CString& sub) {
 }
 } // namespace
 
-CString CKyvaneExtension::GetHeaderHtml() {
-    const CString cssFolder = FolderPrefix(GetPublishSubFolder(u"x.css"));
-    const CString jsFolder = FolderPrefix(GetPublishSubFolder(u"x.js"));
+CString PlayerHeadHtml(const CPublishSetup& setup) {
+    const CString cssFolder = FolderPrefix(PublishSubFolder(setup.publishFolders, u"x.css"));
+    const CString jsFolder = FolderPrefix(PublishSubFolder(setup.publishFolders, u"x.js"));
     const CString stylesheetOrigin(kFontStylesheetOrigin);
     const CString fontFileOrigin(kFontFileOrigin);
 

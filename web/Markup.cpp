@@ -1,9 +1,8 @@
 // Body markup of one player: root element, ambient layer, playlist, main panel.
 
-#include "KyvaneExtension.h"
-#include "publish/PublishPaths.h"
 #include "web/Escape.h"
 #include "web/Formatters.h"
+#include "web/WebOutput.h"
 
 namespace {
 enum Flag {
@@ -27,47 +26,14 @@ enum Flag {
 
 constexpr const char16_t* kEol = u"\r\n";
 
-// A published file's name as a piece of an address: "%", "#" and "?" would otherwise end
-// or escape the path in the browser, which would then ask for a file that is not there.
-CString AddressOfFileName(const CString& name) {
-    CString piece;
-    for (char16_t c : name.Str()) {
-        if (c == u'%') {
-            piece += u"%25";
-        } else if (c == u'#') {
-            piece += u"%23";
-        } else if (c == u'?') {
-            piece += u"%3F";
-        } else {
-            piece += c;
-        }
-    }
-    return piece;
-}
-
-// The address a visitor's browser finds a media file at once it is published.
-CString PublishedAddress(CKyvaneExtension& object, const CString& path) {
-    if (IsWebAddress(path)) {
-        return path;
-    }
-    CString address = object.GetSharedFolder();
-    CString sub = object.GetPublishSubFolder(path);
-    if (!sub.IsEmpty()) {
-        address += sub + u"/";
-    }
-    return address + AddressOfFileName(FileNameOfPath(path));
-}
-
-CString TrackButtons(CKyvaneExtension& object) {
+CString TrackButtons(const CPlayerSettings& s, const CPublishSetup& setup) {
     CString text;
-    for (const CString& entry : object.tracks) {
-        CString url = PublishedAddress(object, ExtractField(entry, 0, u'|'));
-        CString title = ExtractField(entry, 1, u'|');
-        CString artist = ExtractField(entry, 2, u'|');
-        CString cover = ExtractField(entry, 3, u'|');
-        if (!cover.IsEmpty()) {
-            cover = PublishedAddress(object, cover);
-        }
+    for (const CString& line : s.tracks) {
+        const CTrackEntry entry = CTrackEntry::Parse(line);
+        const CString url = PlaceOfMedia(setup, entry.url).address;
+        const CString& title = entry.title;
+        const CString& artist = entry.artist;
+        const CString cover = entry.cover.IsEmpty() ? CString() : PlaceOfMedia(setup, entry.cover).address;
         text += u"         <button type=\"button\" class=\"glass-track\" data-artist=\"";
         text += EscapeHtmlAttribute(artist);
         text += u"\" data-title=\"";
@@ -87,8 +53,8 @@ CString TrackButtons(CKyvaneExtension& object) {
 }
 } // namespace
 
-CString CKyvaneExtension::GetHtml(LPCWSTR) {
-    auto on = [this](Flag flag) { return visible[flag] != 0; };
+CString PlayerMarkup(const CPlayerSettings& s, const CPublishSetup& setup) {
+    auto on = [&s](Flag flag) { return s.visible[flag] != 0; };
     CString html;
     auto line = [&html](const char16_t* text) {
         html += text;
@@ -96,7 +62,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
     };
 
     html += u"<div id=\"$ID$\" class=\"lumifrost-player";
-    if (layout == 1) {
+    if (s.layout == 1) {
         html += u" glass-compact";
     }
     line(u"\">");
@@ -105,7 +71,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
         line(u"   <div class=\"glass-ambient\"><div class=\"glass-glow glass-blob-1\"></div><div "
              u"class=\"glass-glow glass-blob-2\"></div><div class=\"glass-glow glass-blob-3\"></div></div>");
     }
-    const CString tracksText = TrackButtons(*this);
+    const CString tracksText = TrackButtons(s, setup);
     if (on(kPlaylist)) {
         line(u"   <aside class=\"glass-playlist\">");
         line(u"      <div class=\"glass-sidebar-header\"><div class=\"glass-sidebar-title\"><span "
@@ -135,7 +101,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
         if (on(kBrand)) {
             html += u"         <div class=\"glass-brand\"><span "
                     u"class=\"material-symbols-rounded\">graphic_eq</span><span>";
-            html += EscapeHtmlText(brandText);
+            html += EscapeHtmlText(s.brandText);
             line(u"</span></div>");
         }
         line(u"         <span></span>");

@@ -20,6 +20,8 @@ QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+CWnd* g_mainWnd = nullptr;
+
 } // namespace
 
 CWnd::CWnd() = default;
@@ -595,4 +597,51 @@ LOGFONTW CWnd::GetFont() const {
         LogFontFromQtFont(d->widget->font(), lf);
     }
     return lf;
+}
+
+// --- free functions that reach the object attached to a window ---
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWindowData* d = LiveWindowData(window);
+    if (!d) {
+        return 0;
+    }
+    if (d->wnd) {
+        return d->wnd->WindowProc(message, wParam, lParam);
+    }
+    CWnd* temp = CWnd::FromHandle(window);
+    return temp ? temp->WindowProc(message, wParam, lParam) : 0;
+}
+
+BOOL DestroyWindow(HWND window) {
+    CWindowData* d = LiveWindowData(window);
+    if (!d) {
+        return FALSE;
+    }
+    if (d->wnd) {
+        return d->wnd->DestroyWindow();
+    }
+    CWnd* temp = CWnd::FromHandle(window);
+    return temp ? temp->DestroyWindow() : FALSE;
+}
+
+CWnd* AfxGetMainWnd() {
+    if (g_mainWnd && g_mainWnd->m_hWnd) {
+        return g_mainWnd;
+    }
+    QWidget* active = QApplication::activeWindow();
+    if (!active) {
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget* w : tops) {
+            if (w->isVisible()) {
+                active = w;
+                break;
+            }
+        }
+    }
+    return active ? CWnd::FromHandle(WindowOfWidget(active)) : nullptr;
+}
+
+void AfxSetMainWnd(CWnd* window) {
+    g_mainWnd = window;
 }

@@ -52,6 +52,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The record of a live window (not destroyed), or null.
+CWindowData* LiveWindowData(HWND window);
+
 // Runs WM_PAINT for a widget with a painter open on it; false when nobody painted.
 bool PaintThroughWindow(QWidget* widget, QPainter& painter);
 LUMIFROST_API QPainter* CurrentPainter(HWND window);

@@ -1,15 +1,20 @@
 #pragma once
 // The extension object: one per player placed on a page. Its virtual operations,
-// in declaration order, are the calling contract with the host.
+// in declaration order, are the calling contract with the host. It holds the player
+// settings as its base record, so they keep their member names.
 
 #include "CString.h"
 #include "Collections.h"
+#include "ExtensionMembers.h"
 #include "ImageList.h"
 #include "Types.h"
+#include "settings/PlayerSettings.h"
 
 class CArchive;
+struct CPublishSetup;
+struct CIconFontLibrary;
 
-class LUMIFROST_API CKyvaneExtension {
+class LUMIFROST_API CKyvaneExtension : public CPlayerSettings {
 public:
     CKyvaneExtension();
     CKyvaneExtension(const CKyvaneExtension&) = delete;
@@ -82,64 +87,29 @@ public:
     RECT bounds{};
     int id = 0;
 
-    // Player settings (colours are 0x00BBGGRR).
-    CString fontName;
-    CString brandText;
-    int fontSize = 0;
-    CStringArray tracks;
-    COLORREF glassColor = 0;
-    int glassOpacity = 0;
-    COLORREF textMainColor = 0;
-    COLORREF playlistColor = 0;
-    COLORREF textMutedColor = 0;
-    COLORREF trackColor = 0;
-    COLORREF accentPrimaryColor = 0;
-    COLORREF accentSecondaryColor = 0;
-    COLORREF ambientBaseColor = 0;
-    COLORREF accentTertiaryColor = 0;
-    int spacing = 0;
-    int barThickness = 0;
-    int borderWidth = 0;
-    int borderRadius = 0;
-    int coverSize = 0;
-    int controlSize = 0;
-    int controlRadius = 0;
-    int padding = 0;
-    int trackPaddingX = 0;
-    int trackPaddingY = 0;
-    CString iconPlay;
-    CString iconPause;
-    CString iconPrevious;
-    CString iconNext;
-    COLORREF shadowColor = 0;
-    int shadowOffsetX = 0;
-    int shadowOffsetY = 0;
-    int shadowBlur = 0;
-    int shadowAlpha = 0;
-    int displayMode = 0;
-    int layout = 0;
-    int preset = 0;
-    int visible[16] = {};
+    // The player settings (fontName to visible, and iconFontFamily) come from CPlayerSettings.
 
     CStringArray publishFolders;
     CString rootFolder;
     CString sharedFolder;
     int breakpointIndex = -1;
     CMapStringToString breakpointData{10};
-    CString iconFontFamily;
     CString iconFontFolder;
     CString fontAwesomeFolder;
     CMapStringToString glyphCache{10};
 
 protected:
     void SetFont(LOGFONTW font);
+
+private:
+    CPublishSetup PublishSetup() const;
+    CIconFontLibrary IconFontLibrary() const;
+    void LowerPublishRules();
 };
 
 // Exported C functions, found by the host with dlsym.
 extern "C" {
-LUMIFROST_API HBITMAP GetToolbarBitmap();
-LUMIFROST_API int GetToolbarText(LPWSTR buffer, UINT capacity);
-LUMIFROST_API CKyvaneExtension* CreateExtensionObject();
-LUMIFROST_API void DeleteExtensionObject(CKyvaneExtension* object);
-LUMIFROST_API int GetDescription(LPWSTR buffer, UINT capacity);
+#define LUMIFROST_EXPORT(name, result, types) LUMIFROST_API result name types;
+LUMIFROST_EXPORTED_FUNCTIONS(LUMIFROST_EXPORT)
+#undef LUMIFROST_EXPORT
 }

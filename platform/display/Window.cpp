@@ -3,15 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
-#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,8 +24,6 @@ std::unordered_set<CWindowData*>& Live() {
 }
 
 HWND g_capture = nullptr;
-int g_dpi = 0;
-CWnd* g_mainWnd = nullptr;
 bool g_haveMessagePos = false;
 POINT g_messagePos{};
 
@@ -259,20 +253,12 @@ UINT VirtualKeyOf(int key) {
 
 // --- free functions ---
 
-BOOL PtInRect(const RECT* r, POINT p) {
-    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+CWindowData* LiveWindowData(HWND window) {
+    return DataOf(window);
 }
 
-LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    CWindowData* d = DataOf(window);
-    if (!d) {
-        return 0;
-    }
-    if (d->wnd) {
-        return d->wnd->WindowProc(message, wParam, lParam);
-    }
-    CWnd* temp = CWnd::FromHandle(window);
-    return temp ? temp->WindowProc(message, wParam, lParam) : 0;
+BOOL PtInRect(const RECT* r, POINT p) {
+    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
 }
 
 BOOL IsWindow(HWND window) {
@@ -307,18 +293,6 @@ HWND GetDlgItem(HWND dialog, int id) {
 int GetDlgCtrlID(HWND window) {
     CWindowData* d = DataOf(window);
     return d ? d->id : 0;
-}
-
-BOOL DestroyWindow(HWND window) {
-    CWindowData* d = DataOf(window);
-    if (!d) {
-        return FALSE;
-    }
-    if (d->wnd) {
-        return d->wnd->DestroyWindow();
-    }
-    CWnd* temp = CWnd::FromHandle(window);
-    return temp ? temp->DestroyWindow() : FALSE;
 }
 
 QWidget* WidgetOfWindow(HWND window) {
@@ -387,181 +361,6 @@ BOOL GetCursorPos(POINT* point) {
     }
     *point = ToPoint(QCursor::pos());
     return TRUE;
-}
-
-void SetSystemDpi(int dpi) {
-    g_dpi = dpi;
-}
-
-int GetSystemDpi() {
-    if (g_dpi > 0) {
-        return g_dpi;
-    }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchX())) : 96;
-}
-
-int GetSystemMetrics(int index) {
-    const int dpi = GetSystemDpi();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    switch (index) {
-    case SM_CXSCREEN:
-        return screen ? screen->geometry().width() : 0;
-    case SM_CYSCREEN:
-        return screen ? screen->geometry().height() : 0;
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-        return 2;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
-    case SM_CXVSCROLL:
-    case SM_CXHTHUMB:
-    case SM_CYVTHUMB:
-        return MulDiv(17, dpi, 96);
-    default:
-        return 0;
-    }
-}
-
-COLORREF GetSysColor(int index) {
-    const QPalette pal = QApplication::palette();
-    QColor c;
-    switch (index) {
-    case COLOR_WINDOW:
-        c = pal.color(QPalette::Base);
-        break;
-    case COLOR_WINDOWTEXT:
-        c = pal.color(QPalette::Text);
-        break;
-    case COLOR_HIGHLIGHT:
-        c = pal.color(QPalette::Highlight);
-        break;
-    case COLOR_BTNFACE:
-        c = pal.color(QPalette::Button);
-        break;
-    case COLOR_BTNSHADOW:
-        c = pal.color(QPalette::Mid);
-        break;
-    case COLOR_GRAYTEXT:
-        c = pal.color(QPalette::Disabled, QPalette::Text);
-        break;
-    case COLOR_BTNTEXT:
-        c = pal.color(QPalette::ButtonText);
-        break;
-    case COLOR_BTNHIGHLIGHT:
-        c = pal.color(QPalette::Light);
-        break;
-    case COLOR_3DDKSHADOW:
-        c = pal.color(QPalette::Shadow);
-        break;
-    case COLOR_3DLIGHT:
-        c = pal.color(QPalette::Midlight);
-        break;
-    default:
-        c = pal.color(QPalette::Window);
-        break;
-    }
-    return RGB(c.red(), c.green(), c.blue());
-}
-
-void LogFontFromQtFont(const QFont& font, LOGFONTW& out) {
-    out = LOGFONTW{};
-    const QFontInfo info(font);
-    out.lfHeight = -info.pixelSize();
-    out.lfWeight = info.bold() ? 700 : 400;
-    out.lfItalic = info.italic() ? 1 : 0;
-    const QString family = font.family();
-    lstrcpynW(out.lfFaceName, reinterpret_cast<const char16_t*>(family.utf16()), LF_FACESIZE);
-}
-
-QFont QtFontFromLogFont(const LOGFONTW& lf) {
-    QFont font = QApplication::font();
-    const QString face = QString::fromUtf16(lf.lfFaceName);
-    if (!face.isEmpty()) {
-        font.setFamilies({face});
-    }
-    int pixels = 12;
-    if (lf.lfHeight < 0) {
-        pixels = -lf.lfHeight;
-    } else if (lf.lfHeight > 0) {
-        font.setPixelSize(lf.lfHeight);
-        const QFontMetrics probe(font);
-        const int cell = probe.ascent() + probe.descent();
-        pixels =
-            cell > 0 ? static_cast<int>(std::lround(double(lf.lfHeight) * lf.lfHeight / cell)) : lf.lfHeight;
-    }
-    font.setPixelSize(std::max(pixels, 1));
-    font.setWeight(
-        static_cast<QFont::Weight>(lf.lfWeight == 0 ? 400 : std::clamp<int>(lf.lfWeight, 1, 1000)));
-    font.setItalic(lf.lfItalic != 0);
-    return font;
-}
-
-SIZE MeasureText(const LOGFONTW& font, const CString& text) {
-    const QFontMetrics fm(QtFontFromLogFont(font));
-    const QString s = QString::fromUtf16(text.GetString(), text.GetLength());
-    return SIZE{fm.horizontalAdvance(s), fm.height()};
-}
-
-BOOL SystemParametersInfoW(UINT action, UINT, void* value, UINT) {
-    if (action != SPI_GETNONCLIENTMETRICS || !value) {
-        return FALSE;
-    }
-    auto* m = static_cast<NONCLIENTMETRICSW*>(value);
-    const int dpi = GetSystemDpi();
-    QFont font = QApplication::font();
-    LOGFONTW lf{};
-    LogFontFromQtFont(font, lf);
-    lf.lfHeight = -MulDiv(9, dpi, 72);
-    m->iScrollWidth = m->iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
-    m->lfCaptionFont = m->lfMenuFont = m->lfStatusFont = m->lfMessageFont = lf;
-    return TRUE;
-}
-
-CWnd* AfxGetMainWnd() {
-    if (g_mainWnd && g_mainWnd->m_hWnd) {
-        return g_mainWnd;
-    }
-    QWidget* active = QApplication::activeWindow();
-    if (!active) {
-        const auto tops = QApplication::topLevelWidgets();
-        for (QWidget* w : tops) {
-            if (w->isVisible()) {
-                active = w;
-                break;
-            }
-        }
-    }
-    return active ? CWnd::FromHandle(WindowOfWidget(active)) : nullptr;
-}
-
-void AfxSetMainWnd(CWnd* window) {
-    g_mainWnd = window;
-}
-
-QWidget* DefaultDialogOwner() {
-    const auto usable = [](QWidget* w) {
-        if (!w || !w->isVisible()) {
-            return false;
-        }
-        CWindowData* d = CWindowData::Of(w, false);
-        return !(d && d->destroyed);
-    };
-    QWidget* modal = QApplication::activeModalWidget();
-    if (usable(modal)) {
-        return modal;
-    }
-    QWidget* active = QApplication::activeWindow();
-    return usable(active) ? active : nullptr;
-}
-
-int AfxMessageBox(LPCWSTR text, UINT, UINT) {
-    QWidget* parent = DefaultDialogOwner();
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    QString::fromUtf16(text ? text : u""), QMessageBox::Ok, parent);
-    box.exec();
-    return IDOK;
 }
 
 #include "moc_WindowData.cpp"
