@@ -1,6 +1,6 @@
 #pragma once
 // The host's own lines in a published page's head, after the title: the page's icon, drawn from
-// the player's logo and written beside the page as favicon.png, and its description.
+// the player's logo and written beside the page as favicon.ico, and its description.
 
 #include "KyvaneExtension.h"
 

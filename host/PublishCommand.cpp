@@ -41,7 +41,7 @@ const CCommandRegistration registration({
     "                  web-font service, so that the page asks no other site for anything\n"
     "  --remote-fonts  link the web-font service (the default)\n"
     "  --description TEXT  the page's meta description (default: the brand text and the\n"
-    "                  first three track titles); the page's icon, favicon.png, is the\n"
+    "                  first three track titles); the page's icon, favicon.ico, is the\n"
     "                  player's logo\n" +
         std::string(kHostOptionsHelp),
     Run,

@@ -49,8 +49,8 @@ TEST_F(LocalFonts, TheFourFontLinesBecomeOneLocalStylesheet) {
         head.substr(head.find("<link rel=\"stylesheet\" href=\"lumifrost-player.css\">"));
     expected = std::regex_replace(expected, std::regex("\\$ID\\$"), "lumifrost1");
     EXPECT_TRUE(
-        Contains(page, "<title>Lumifrost Player</title>\r\n<link rel=\"icon\" type=\"image/png\" "
-                       "href=\"favicon.png\">\r\n<meta name=\"description\" content=\"Lumifrost Player: "
+        Contains(page, "<title>Lumifrost Player</title>\r\n<link rel=\"icon\" "
+                       "href=\"favicon.ico\">\r\n<meta name=\"description\" content=\"Lumifrost Player: "
                        "Song\">\r\n" +
                            expected))
         << page;
