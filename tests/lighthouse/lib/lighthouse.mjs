@@ -49,8 +49,10 @@ async function startChromium() {
 }
 
 // Lighthouse's default run: the mobile profile with simulated throttling. The waits are
-// stretched for a busy machine; they bound the run and are not part of what is scored.
-export async function audit(url, { categories = CATEGORIES } = {}) {
+// stretched for a busy machine; they bound the run and are not part of what is scored. The
+// full-page screenshot (a picture for the report, not an audit) is left out: on a loaded
+// machine Chromium may take longer to paint it than Lighthouse waits.
+async function auditOnce(url, categories) {
    const chromium = await startChromium();
    try {
       const result = await lighthouse(
@@ -58,17 +60,27 @@ export async function audit(url, { categories = CATEGORIES } = {}) {
          { port: chromium.port, output: 'json', logLevel: 'error', onlyCategories: categories },
          {
             extends: 'lighthouse:default',
-            settings: { maxWaitForFcp: 90000, maxWaitForLoad: 180000 },
+            settings: { maxWaitForFcp: 90000, maxWaitForLoad: 180000, disableFullPageScreenshot: true },
          },
       );
-      const lhr = result.lhr;
-      if (lhr.runtimeError) {
-         throw new Error(`Lighthouse: ${lhr.runtimeError.code}: ${lhr.runtimeError.message}`);
-      }
-      return lhr;
+      return result.lhr;
    } finally {
       await chromium.close();
    }
+}
+
+// A run that Lighthouse itself could not finish (its runtime error, such as a DevTools
+// answer that came too late) is repeated, in a fresh browser, up to three times in all.
+export async function audit(url, { categories = CATEGORIES } = {}) {
+   let lhr;
+   for (let attempt = 1; attempt <= 3; attempt++) {
+      lhr = await auditOnce(url, categories);
+      if (!lhr.runtimeError) {
+         return lhr;
+      }
+      console.log(`Lighthouse run ${attempt} of ${url} did not finish: ${lhr.runtimeError.code}`);
+   }
+   throw new Error(`Lighthouse: ${lhr.runtimeError.code}: ${lhr.runtimeError.message}`);
 }
 
 // The scores (0-100) and the figures the suite and the benchmark look at.
