@@ -8,7 +8,10 @@
 #include "Publish.h"
 #include "WebpPicture.h"
 
+#include <QThread>
+
 #include <filesystem>
+#include <future>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,23 @@ int Run(const std::vector<std::string>& list) {
                          (error ? ": " + error.message() : std::string()));
     }
 
+    // The tracks' sounds and pictures share nothing, so they are all made at once; what
+    // is written and listed below stays in track order. Qt takes the first thread that
+    // asks for its thread data as its main thread, so this one asks before the others.
+    QThread::currentThread();
+    std::vector<std::future<std::vector<unsigned char>>> sounds;
+    std::vector<std::future<bool>> pictures;
+    for (size_t i = 0; i < kDemoTracks.size(); ++i) {
+        const CDemoTrack& track = kDemoTracks[i];
+        const std::string drawn = (source / (Slug(track.title) + ".png")).string();
+        const std::string cover = (source / (Slug(track.title) + ".webp")).string();
+        sounds.push_back(std::async(std::launch::async, [&track] { return SynthesizeTrack(track); }));
+        // Drawn as PNG, published as WebP: a tenth of the bytes for the page's largest picture.
+        pictures.push_back(std::async(std::launch::async, [&track, i, drawn, cover] {
+            return WriteCoverPicture(track, static_cast<int>(i), drawn) && ConvertToWebp(drawn, cover);
+        }));
+    }
+
     CExtensionPtr object = PlayerModule().CreateObject();
     object->tracks.RemoveAll();
     for (size_t i = 0; i < kDemoTracks.size(); ++i) {
@@ -45,15 +65,12 @@ int Run(const std::vector<std::string>& list) {
         const std::string slug = Slug(track.title);
         const fs::path audio = source / (slug + ".wav");
         const fs::path cover = source / (slug + ".webp");
-        const fs::path drawn = source / (slug + ".png");
-        std::vector<unsigned char> wav = SynthesizeTrack(track);
+        std::vector<unsigned char> wav = sounds[i].get();
         WriteFileAtomically(audio.string(), std::vector<BYTE>(wav.begin(), wav.end()));
-        // Drawn as PNG, published as WebP: a tenth of the bytes for the page's largest picture.
-        if (!WriteCoverPicture(track, static_cast<int>(i), drawn.string()) ||
-            !ConvertToWebp(drawn.string(), cover.string())) {
+        if (!pictures[i].get()) {
             throw CHostError(cover.string() + ": cannot write the cover picture");
         }
-        fs::remove(drawn, error);
+        fs::remove(source / (slug + ".png"), error);
         object->tracks.Add(CString::FromUtf8(audio.string() + "|" + track.title + "|" + track.artist + "|" +
                                              cover.string()));
     }
