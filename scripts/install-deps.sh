@@ -16,6 +16,7 @@ DEBIAN_PACKAGES=(
   rapidjson-dev nlohmann-json3-dev
   xdg-utils
   poppler-utils
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libebur128-dev ffmpeg
   libwebp-dev fonts-liberation
 )
 
