@@ -194,5 +194,16 @@ std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, con
 
     CString target = CString::FromUtf8(folder.string() + "/");
     object.CopyFiles(target, u"");
+    for (const CString& warning : object.copyWarnings) {
+        Warn(warning.ToUtf8());
+    }
+    // CopyFiles answers 1 whatever happened; what went wrong is in its list, a line a file.
+    if (object.copyFailures.GetSize() > 0) {
+        std::string lines;
+        for (const CString& failure : object.copyFailures) {
+            lines += (lines.empty() ? "" : "\nlumifrost: ") + failure.ToUtf8();
+        }
+        throw CHostError(lines);
+    }
     return pagePath.string();
 }

@@ -22,6 +22,9 @@ int Run(const std::vector<std::string>& list) {
     }
 
     const std::string& path = args.Positional()[0];
+    // Held from the read to the save, so a second set at the same time sees this one's change.
+    CFileLock lock;
+    LockProject(lock, path);
     CExtensionPtr object = OpenProject(path);
     if (hasBreakpoint) {
         object->LoadBreakpointData(breakpoint, 0);
