@@ -1,10 +1,9 @@
 #include "PageHead.h"
 
 #include "HostError.h"
-#include "Project.h"
+#include "SafeFile.h"
 
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 
@@ -58,7 +57,7 @@ void PutLittleEndian(std::vector<BYTE>& out, std::uint32_t value, int bytes) {
 // The logo as an icon file: one 32-bit image (BMP rows bottom-up, alpha kept, and the 1-bit
 // mask after them that old readers look at), which every browser reads without a decoder of
 // its own. False when the object has no logo.
-bool WriteIcon(const CImageList& logo, const std::string& path) {
+bool WriteIcon(const CImageList& logo, const std::string& siteFolder) {
     if (!logo.IsCreated() || logo.GetImageCount() < 1) {
         return false;
     }
@@ -103,7 +102,15 @@ bool WriteIcon(const CImageList& logo, const std::string& path) {
         mask.insert(mask.end(), row.begin(), row.end());
     }
     ico.insert(ico.end(), mask.begin(), mask.end());
-    WriteFileAtomically(path, ico);
+    // Written into the site folder without following a link planted there.
+    CSafeFolder site;
+    std::string error = site.Open(siteFolder);
+    if (error.empty()) {
+        error = site.WriteFile(kIconFile, ico.data(), ico.size());
+    }
+    if (!error.empty()) {
+        throw CHostError(error);
+    }
     return true;
 }
 
@@ -128,9 +135,8 @@ std::string DefaultPageDescription(CKyvaneExtension& object) {
 std::string PageHeadLines(CKyvaneExtension& object, const std::string& siteFolder,
                           const std::string& description) {
     const std::string eol = "\r\n";
-    const std::string icon = (std::filesystem::path(siteFolder) / kIconFile).string();
     // Without a logo the page still names an icon, so that browsers do not ask for /favicon.ico.
-    std::string lines = WriteIcon(object.logoImages, icon)
+    std::string lines = WriteIcon(object.logoImages, siteFolder)
                             ? "<link rel=\"icon\" href=\"" + std::string(kIconFile) + "\">" + eol
                             : "<link rel=\"icon\" href=\"data:,\">" + eol;
     lines += "<meta name=\"description\" content=\"" + EscapeAttribute(description) + "\">" + eol;
