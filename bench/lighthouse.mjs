@@ -3,6 +3,8 @@
 //  - APlayer 1.10 and Amplitude 5.3 as the peer bench has them (www/aplayer.html, amplitude.html),
 //  - our page with the same 500 tracks from a real `lumifrost publish` (as make-lumifrost-page.sh
 //    makes it, without the bench's timing hooks), and the demo site of `lumifrost demo`.
+// The pages are served over http from here, text gzip-compressed as web servers send it
+// (GZIP=0 sends everything as it is, like the test suite's server).
 // Prints per page the median of each category score, CLS, total blocking time and largest
 // contentful paint, and for ours TBT and LCP as ratios to APlayer's (median of the per-run
 // ratios) and the performance score beside the peers' median.
@@ -12,7 +14,9 @@
 //   node bench/lighthouse.mjs [/tmp/peerbench] [runs]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { LUMIFROST } from '../tests/webruntime/lib/paths.mjs';
 import { startServer } from '../tests/webruntime/lib/server.mjs';
 import { audit, summary } from '../tests/lighthouse/lib/lighthouse.mjs';
@@ -64,7 +68,44 @@ const PAGES = {
 };
 const PEERS = ['aplayer', 'amplitude'];
 
-const server = await startServer(WWW);
+// The suite's server, with the text files compressed in front of it when GZIP is not 0.
+async function startBenchServer(root) {
+   const plain = await startServer(root);
+   if (process.env.GZIP === '0') {
+      return plain;
+   }
+   const TEXT = { '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.js': 'text/javascript' };
+   const server = http.createServer((req, res) => {
+      const url = new URL(req.url, 'http://127.0.0.1');
+      const file = path.join(root, decodeURIComponent(url.pathname));
+      const type = TEXT[path.extname(file)];
+      if (type && file.startsWith(root) && /\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file) &&
+         fs.statSync(file).isFile()) {
+         const body = zlib.gzipSync(fs.readFileSync(file), { level: 6 });
+         res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip', 'Content-Length': body.length, 'Cache-Control': 'no-store' });
+         res.end(req.method === 'HEAD' ? undefined : body);
+         return;
+      }
+      const forward = http.request(plain.origin + req.url, { method: req.method, headers: req.headers }, (answer) => {
+         res.writeHead(answer.statusCode, answer.headers);
+         answer.pipe(res);
+      });
+      forward.on('error', () => res.destroy());
+      req.pipe(forward);
+   });
+   server.keepAliveTimeout = 1000;
+   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+   return {
+      origin: `http://127.0.0.1:${server.address().port}`,
+      async close() {
+         server.closeAllConnections();
+         await new Promise((resolve) => server.close(resolve));
+         await plain.close();
+      },
+   };
+}
+
+const server = await startBenchServer(WWW);
 const results = [];
 for (let run = 1; run <= RUNS; run++) {
    for (const [name, address] of Object.entries(PAGES)) {
@@ -85,7 +126,7 @@ const of = (name, key) => results.filter((r) => r.name === name).map(key);
 const lighthouseVersion = JSON.parse(fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '..',
    'node_modules', 'lighthouse', 'package.json'))).version;
 
-console.log(`\nLighthouse ${lighthouseVersion}, mobile, simulated throttling; median of ${RUNS} runs`);
+console.log(`\nLighthouse ${lighthouseVersion}, mobile, simulated throttling; text ${process.env.GZIP === '0' ? 'uncompressed' : 'gzip-compressed'}; median of ${RUNS} runs`);
 console.log('page        perf  a11y  b.p.   seo     CLS   TBT ms   LCP ms');
 for (const name of Object.keys(PAGES)) {
    const score = (id) => String(median(of(name, (r) => r.scores[id]))).padStart(5);
