@@ -116,12 +116,13 @@ test('the current track is scrolled into view inside the list, not the page', as
    const page = await suite.open('big', { width: 1280, height: 800 });
    try {
       await page.evaluate(() => window.__lumifrostPlayers[0].load(300, false));
-      const seen = await page.evaluate(() => {
+      const inside = () => {
          const list = document.querySelector('.glass-playlist-items').getBoundingClientRect();
          const current = document.querySelectorAll('.glass-track')[300].getBoundingClientRect();
-         return { inside: current.top >= list.top - 1 && current.bottom <= list.bottom + 1, pageScroll: window.scrollY };
-      });
-      assert.deepEqual(seen, { inside: true, pageScroll: 0 });
+         return current.top >= list.top - 1 && current.bottom <= list.bottom + 1;
+      };
+      await page.waitForFunction(inside);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page itself stays');
    } finally {
       await suite.close(page);
    }
