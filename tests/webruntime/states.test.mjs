@@ -283,6 +283,18 @@ test('the playlist button says whether the list is shown and what it controls', 
    }
 });
 
+test('the narrow drawer is readable without blur: its own colour at least 0.9 opaque', async () => {
+   await withPage('full', { width: 390, height: 844 }, async (page) => {
+      await page.addStyleTag({ content: '.glass-playlist { -webkit-backdrop-filter: none !important; backdrop-filter: none !important; }' });
+      await click(page, '.glass-toggle-playlist');
+      await settle(page);
+      const colour = await page.$eval('.glass-playlist', (p) => getComputedStyle(p).backgroundColor);
+      const alpha = Number((/rgba?\([^,]+,[^,]+,[^,]+(?:,\s*([\d.]+))?\)/.exec(colour) || [])[1] ?? 1);
+      assert.ok(alpha >= 0.9, `drawer background ${colour}`);
+      await page.screenshot({ path: path.join(suite.dir, 'drawer-390x844-no-blur.png') });
+   });
+});
+
 test('an empty playlist says "No tracks" and Play, Next and Previous are off', async () => {
    await withPage('empty', { width: 1280, height: 800 }, async (page) => {
       assert.equal((await page.textContent('.glass-playlist-items')).trim(), 'No tracks');
