@@ -29,7 +29,8 @@ function parts(page) {
    return { script: script[0], style: style[1].replace(/^body \{[^\n]*\n/, ''), body: body[1] };
 }
 
-// players: [{ id, tracks: ["file|title|artist|cover", ...], off: [flag names], settings: ["name=value"] }]
+// players: [{ id, tracks: ["file|title|artist|cover", ...], off: [flag names], settings: ["name=value"],
+//            publish: [more arguments of publish] }]
 // Local media go to media/ below dir. Returns the page's file name within dir.
 export async function publishSite(dir, players, { page = 'index.html' } = {}) {
    fs.mkdirSync(dir, { recursive: true });
@@ -49,7 +50,7 @@ export async function publishSite(dir, players, { page = 'index.html' } = {}) {
       }
       lumifrost(['set', project, ...settings]);
       const written = lumifrost(['publish', project, dir, '--id', player.id, '--root', dir + '/',
-         '--folder-rule', 'wav|media', '--folder-rule', 'png|media']).trim();
+         '--folder-rule', 'wav|media', '--folder-rule', 'png|media', ...(player.publish || [])]).trim();
       const html = fs.readFileSync(written, 'utf8');
       if (joined === null) {
          joined = html;
