@@ -28,39 +28,12 @@ after(async () => {
    await suite.shutdown();
 });
 
-// Logs the page's fetches: the order of addresses, and how many are in flight at once. A
-// probe is in flight until the player lets go of it, which it does by aborting its signal.
-function watchFetches(page) {
-   return page.addInitScript(() => {
-      const log = { order: [], live: 0, maxLive: 0 };
-      window.__fetches = log;
-      const fetch = window.fetch;
-      window.fetch = function (url, init) {
-         log.order.push(String(url));
-         log.live++;
-         log.maxLive = Math.max(log.maxLive, log.live);
-         let done = false;
-         const release = () => {
-            if (!done) {
-               done = true;
-               log.live--;
-            }
-         };
-         init?.signal?.addEventListener('abort', release);
-         return fetch.call(this, url, init).catch((error) => {
-            release();
-            throw error;
-         });
-      };
-   });
-}
-
 test('500 tracks: the page keeps its height, the list scrolls, every duration comes', async (t) => {
    const server = suite.server;
    server.resetLog();
    server.state.watch = /bulk-\d+\.wav/;
    server.state.delayMs = 20; // slow answers make the number in flight and the order visible
-   const page = await suite.open('big', { width: 1280, height: 800, beforeLoad: watchFetches });
+   const page = await suite.open('big', { width: 1280, height: 800 });
    try {
       const sizes = await page.evaluate(() => {
          const list = document.querySelector('.glass-playlist-items');
@@ -91,16 +64,15 @@ test('500 tracks: the page keeps its height, the list scrolls, every duration co
       const cells = await page.$$eval('.glass-track-duration', (list) => list.map((c) => c.textContent));
       assert.deepEqual(cells, Array.from({ length: COUNT + REPEATED }, (_, i) => text(i % COUNT)));
 
-      const fetches = await page.evaluate(() => window.__fetches);
-      const order = fetches.order.map((url) => url.split('/').pop());
+      // The probes, as the server saw them (they may run in a worker, out of the page's sight).
+      const probes = server.requestsFor(/bulk-\d+\.wav/).filter((r) => r.range === 'bytes=0-16383');
+      const order = probes.map((r) => r.path.split('/').pop());
       assert.equal(new Set(order).size, order.length, 'no address is probed twice');
       assert.equal(order.length, COUNT);
       assert.ok(order.indexOf(name(401)) < order.indexOf(name(250)), 'tracks in view go first');
-      assert.ok(fetches.maxLive <= 4, `at most four probes in flight, saw ${fetches.maxLive}`);
       assert.ok(server.state.maxOpen <= 4, `at most four probes at the server, saw ${server.state.maxOpen}`);
-      const bytes = server.requestsFor(/bulk-\d+\.wav/).filter((r) => r.range.startsWith('bytes=0-1'));
-      assert.ok(bytes.every((r) => r.bytes <= 16384), 'each probe reads at most 16 kB');
-
+      assert.ok(server.state.maxOpen >= 2, `probes overlap, saw ${server.state.maxOpen}`);
+      assert.ok(probes.every((r) => r.bytes <= 16384), 'each probe reads at most 16 kB');
       const shot = path.join(suite.dir, 'playlist-500-tracks.png');
       await page.screenshot({ path: shot });
       t.diagnostic(`screenshot: ${shot}; page ${sizes.page}px, list ${sizes.list}px in ${sizes.box}px`);
