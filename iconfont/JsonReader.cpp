@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 #include "FileFind.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -30,9 +31,40 @@ bool EndsPrimitive(char16_t c) {
     return c == u'\t' || c == u'\r' || c == u'\n' || c == u' ' || c == u',' || c == u']' || c == u'}';
 }
 
+// The token lists of one thread, kept from one parse to the next: a large map's lists are
+// megabytes, and memory fetched fresh from the system is paid for page by page every time.
+// Lists that grew past kKeptTokens are given back after the parse.
+struct CJsonScratch {
+    static constexpr size_t kKeptTokens = size_t(1) << 18;
+    std::vector<CJsonToken> tokens;
+    std::vector<int32_t> jump;
+    std::vector<int32_t> visited;
+
+    static CJsonScratch& ForThisThread() {
+        thread_local CJsonScratch scratch;
+        return scratch;
+    }
+    void Start(size_t textLength) {
+        tokens.clear();
+        jump.clear();
+        visited.clear();
+        // Map files hold about one token per eight characters; the lists still grow as needed.
+        const size_t guess = std::min(textLength / 8 + 16, kKeptTokens);
+        tokens.reserve(guess);
+        jump.reserve(guess);
+    }
+    void Finish() {
+        if (tokens.capacity() > kKeptTokens) {
+            *this = CJsonScratch();
+        }
+    }
+};
+
 class CJsonTokenizer {
 public:
-    CJsonTokenizer(const char16_t* text, int32_t length) : m_text(text), m_length(length) {}
+    CJsonTokenizer(const char16_t* text, int32_t length, CJsonScratch& scratch)
+        : m_text(text), m_length(length), m_tokens(scratch.tokens), m_jump(scratch.jump),
+          m_visited(scratch.visited) {}
 
     int Run();
     const std::vector<CJsonToken>& Tokens() const { return m_tokens; }
@@ -57,12 +89,12 @@ private:
 
     const char16_t* m_text;
     int32_t m_length;
-    std::vector<CJsonToken> m_tokens;
+    std::vector<CJsonToken>& m_tokens;
     // Shortcut up the parent chain past tokens that are already closed. Closed tokens never
     // reopen, so skipping them finds the same token as following every parent link, without
     // walking the whole chain again at every closing bracket.
-    std::vector<int32_t> m_jump;
-    std::vector<int32_t> m_visited;
+    std::vector<int32_t>& m_jump;
+    std::vector<int32_t>& m_visited;
     int32_t m_super = -1;
 };
 
@@ -162,6 +194,13 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
 int CJsonTokenizer::String(int32_t& p) {
     const int32_t start = p + 1;
     for (int32_t q = start; q < m_length; ++q) {
+        // Ordinary characters in a tight loop: only a quote or a backslash needs a look.
+        while (q < m_length && m_text[q] != u'"' && m_text[q] != u'\\') {
+            ++q;
+        }
+        if (q == m_length) {
+            break;
+        }
         const char16_t c = m_text[q];
         if (c == u'"') {
             Add(CJsonToken::String, start, q);
@@ -257,6 +296,14 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
         return 1;
     case CJsonToken::Object:
     case CJsonToken::Array: {
+        // Members and items become children of the element (a member's array items too).
+        if (element) {
+            auto& children = element->children;
+            const size_t needed = children.size() + static_cast<size_t>(token.size);
+            if (needed > children.capacity()) {
+                children.reserve(std::max(needed, 2 * children.capacity()));
+            }
+        }
         Frame frame{index, token.size, element, CString()};
         if (token.type == CJsonToken::Array) {
             if (token.parent != -1 && At(token.parent).type == CJsonToken::String) {
@@ -320,7 +367,13 @@ int CXmlDocument::ParseJson(LPCWSTR text) {
         if (length > static_cast<size_t>(INT32_MAX)) {
             return JsonInvalid; // positions are 32-bit
         }
-        CJsonTokenizer tokenizer(text, static_cast<int32_t>(length));
+        CJsonScratch& scratch = CJsonScratch::ForThisThread();
+        scratch.Start(length);
+        struct CFinish {
+            CJsonScratch& scratch;
+            ~CFinish() { scratch.Finish(); }
+        } finish{scratch};
+        CJsonTokenizer tokenizer(text, static_cast<int32_t>(length), scratch);
         const int result = tokenizer.Run();
         if (result != JsonOk) {
             return result;

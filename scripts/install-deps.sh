@@ -16,7 +16,7 @@ DEBIAN_PACKAGES=(
   rapidjson-dev nlohmann-json3-dev
   xdg-utils
   poppler-utils
-  ffmpeg sox
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libebur128-dev ffmpeg sox
 )
 
 # Node.js may come from another source with npm bundled; Debian's npm conflicts with it.

@@ -154,7 +154,7 @@ GpStatus GdipPrivateAddFontFile(GpFontCollection* collection, const WCHAR* fileN
     if (!collection || !fileName) {
         return Gdiplus::InvalidParameter;
     }
-    auto faces = OpenFontFaces(FileSystemPath(fileName));
+    auto faces = CachedFontFaces(FileSystemPath(fileName));
     if (faces.empty()) {
         // A missing file and a file that holds no usable font read alike.
         return Gdiplus::FileNotFound;

@@ -24,6 +24,9 @@ struct CFontFace {
 
 // Opens every face of the file; empty when the file cannot be read as a font.
 std::vector<std::shared_ptr<CFontFace>> OpenFontFaces(const std::string& fileName);
+// The same, served from the faces of the files opened last on this thread while the file's
+// identity, size and modification time stay the same.
+std::vector<std::shared_ptr<CFontFace>> CachedFontFaces(const std::string& fileName);
 
 struct GpFontFamily {
     std::u16string name;
