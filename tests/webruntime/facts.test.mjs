@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { openSuite, track, snapshot, click, waitPlaying } from './lib/harness.mjs';
 import { pixelsAt } from './lib/pixels.mjs';
-import { addFacts, factsFlags, openAt, readFacts, shapedWav } from './lib/facts.mjs';
+import { factsFlags, openAt, readFacts, shapedWav } from './lib/facts.mjs';
 
 const LIST = [
    ['tone-90s.wav', '1:30'],
@@ -38,10 +38,6 @@ before(async () => {
       }];
    }
    suite = await openSuite('facts', sites, { extraFixtures: { 'loud.wav': LOUD, 'quiet.wav': QUIET, 'swell.wav': SWELL } });
-   for (const [name, site] of Object.entries(SITES)) {
-      const files = site.files.map((file) => suite.fixtures[file] || file);
-      addFacts(path.join(suite.siteRoot, name, 'index.html'), site.id, files, site.options);
-   }
 });
 after(async () => {
    await suite.shutdown();
@@ -119,6 +115,9 @@ test('the seek bar draws the waveform, played part in the accent colour, and kee
          p.dispatchEvent(new Event('input', { bubbles: true }));
       });
       assert.equal(await page.textContent('.glass-current-time'), '0:50');
+      // Measured once the fonts are in and the layout has settled.
+      await page.evaluate(() => document.fonts.ready);
+      await page.waitForFunction(() => document.getAnimations().every((a) => !(a instanceof CSSTransition)));
       const box = await page.$eval('.glass-progress', (p) => {
          const r = p.getBoundingClientRect();
          return { x: r.x, y: r.y, width: r.width, height: r.height };

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { openSuite, track, snapshot, click, waitPlaying } from './lib/harness.mjs';
-import { addFacts, dropFacts, factsFlags, openAt } from './lib/facts.mjs';
+import { dropFacts, factsFlags, openAt } from './lib/facts.mjs';
 
 const FILES = ['tone-90s.wav', 'tone-100s.wav', 'tone-110s.wav', 'tone-120s.wav'];
 
@@ -30,7 +30,6 @@ before(async () => {
    suite = await openSuite('resume', sites);
    for (const [name, site] of Object.entries(SITES)) {
       const page = path.join(suite.siteRoot, name, 'index.html');
-      addFacts(page, site.id, FILES.map((file) => suite.fixtures[file]), site.options);
       if (site.drop) {
          dropFacts(page, site.id);
       }
