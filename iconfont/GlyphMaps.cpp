@@ -152,12 +152,16 @@ CString GlyphFromCode(const CString& code) {
 void IconFontMap(const CIconFontLibrary& library, LPCWSTR iconFontName, CStringArray& map) {
     const CString name(iconFontName ? iconFontName : u"");
     CString line;
+    // The built-in tables are sized once: a growing list would for a while live twice.
+    auto room = [&map](size_t count) { map.SetSize(map.GetSize(), static_cast<INT_PTR>(count)); };
     if (name == u"Font Awesome") {
+        room(std::size(FontAwesomeIconTable));
         for (const CIconTableRow& row : FontAwesomeIconTable) {
             line.Format(u"%s|%04x", row.name, row.codePoint);
             map.Add(line);
         }
     } else if (name == u"Material Icons") {
+        room(std::size(MaterialIconTable));
         for (const CIconTableRow& row : MaterialIconTable) {
             line.Format(u"%s|%04x", row.name, row.codePoint);
             map.Add(line);

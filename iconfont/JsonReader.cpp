@@ -7,6 +7,7 @@
 
 #include "Exceptions.h"
 #include "FileFind.h"
+#include "SafeFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -388,29 +389,16 @@ int CXmlDocument::ParseJson(LPCWSTR text) {
 
 int CXmlDocument::LoadJsonFile(LPCWSTR path) try {
     const std::string name = FileSystemPath(path);
-    // Only regular files: a pipe or a device named like a map would block or never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(name, error)) {
+    // Only regular files, checked on the open file: a pipe or a device named like a map would
+    // block or never end.
+    std::vector<BYTE> read;
+    if (!ReadRegularFile(name, read, kMaxProjectFileSize).empty()) {
         return JsonInvalid;
     }
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) {
-        return JsonInvalid;
-    }
-    std::string bytes;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return JsonInvalid;
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(read.data()), read.size());
     // The bytes are text up to their first zero, in the Western ANSI code page.
     const size_t zero = bytes.find('\0');
-    const CString text = AnsiToWide(std::string_view(bytes).substr(0, zero));
+    const CString text = AnsiToWide(bytes.substr(0, zero));
     return ParseJson(text);
 } catch (const std::bad_alloc&) {
     AfxThrowMemoryException();

@@ -12,6 +12,7 @@
 #include "web/WebOutput.h"
 
 #include <algorithm>
+#include <climits>
 
 CKyvaneExtension::CKyvaneExtension() {
     // Already done when the module was loaded; a program that links the object in does it here.
@@ -38,12 +39,16 @@ int CKyvaneExtension::UseDIV() {
 }
 
 void CKyvaneExtension::GetMinimumSize(int& width, int& height) {
+    // In 64 bits: a made-up cover size near the int limit must not wrap round.
+    auto tall = [this](long long extra, long long least) {
+        return static_cast<int>(std::clamp<long long>(coverSize + extra, least, INT_MAX));
+    };
     if (layout == 1) {
         width = 360;
-        height = std::max(coverSize + 260, 420);
+        height = tall(260, 420);
     } else {
         width = 640;
-        height = std::max(coverSize + 160, 360);
+        height = tall(160, 360);
     }
 }
 
@@ -195,7 +200,17 @@ CString CKyvaneExtension::PrepareImagesFolder(LPCWSTR baseFolder, LPCWSTR path) 
 
 int CKyvaneExtension::CopyFiles(LPCWSTR folder, LPCWSTR) {
     LowerPublishRules();
-    return PublishFiles(*this, PublishSetup(), folder);
+    CCopyReport report;
+    const int answer = PublishFiles(*this, PublishSetup(), folder, report);
+    copyFailures.RemoveAll();
+    copyWarnings.RemoveAll();
+    for (const CString& line : report.failures) {
+        copyFailures.Add(line);
+    }
+    for (const CString& line : report.warnings) {
+        copyWarnings.Add(line);
+    }
+    return answer;
 }
 
 int CKyvaneExtension::GetAssetCount() {

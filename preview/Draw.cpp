@@ -6,6 +6,7 @@
 #include "settings/Colour.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -287,7 +288,8 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
     const int dpi = GetDeviceCaps(hdc, LOGPIXELSY);
     const LOGFONTW baseRecord = MakePreviewFont(s.fontName, s.fontSize, 7, FW_NORMAL, dpi);
     const LOGFONTW brandRecord = MakePreviewFont(s.fontName, s.fontSize, 7, FW_BOLD, dpi);
-    const LOGFONTW titleRecord = MakePreviewFont(s.fontName, s.fontSize + 4, 8, FW_BOLD, dpi);
+    const LOGFONTW titleRecord = MakePreviewFont(
+        s.fontName, static_cast<int>(std::min<long long>(s.fontSize + 4LL, INT_MAX)), 8, FW_BOLD, dpi);
     p.baseFont = CreateFontIndirectW(&baseRecord);
     p.brandFont = CreateFontIndirectW(&brandRecord);
     p.titleFont = CreateFontIndirectW(&titleRecord);

@@ -21,7 +21,7 @@ CString PlayerBreakpointStylesheet(const CPlayerSettings& s, const CMapStringToS
     const int control = values.controlSize;
     const int cover = values.coverSize;
 
-    CCssWriter css;
+    CCssWriter css(400);
     css.Rule(u"#$ID$");
     css.Line(u"font-size: " + PointSizeToPixels(size) + u"px;");
     css.End();
@@ -47,5 +47,5 @@ CString PlayerBreakpointStylesheet(const CPlayerSettings& s, const CMapStringToS
     css.Px(u"height", playSize);
     css.Px(u"font-size", std::max(control, 18));
     css.End();
-    return css.Text();
+    return css.Take();
 }

@@ -1,12 +1,14 @@
 // Page-head lines: web fonts, the two published web files and the start-up script.
 
 #include "settings/FontService.h"
+#include "web/Escape.h"
 #include "web/WebOutput.h"
 
 namespace {
-// "sub/" for a web file's publish sub-folder, nothing when it goes beside the page.
+// "sub/" for a web file's publish sub-folder, nothing when it goes beside the page; escaped,
+// since the rule is the host's text and ends up inside a double-quoted attribute.
 CString FolderPrefix(const CString& sub) {
-    return sub.IsEmpty() ? CString() : sub + u"/";
+    return sub.IsEmpty() ? CString() : EscapeHtmlAttribute(sub + u"/");
 }
 } // namespace
 
@@ -17,6 +19,7 @@ CString PlayerHeadHtml(const CPublishSetup& setup) {
     const CString fontFileOrigin(kFontFileOrigin);
 
     CString head;
+    head.Str().reserve(700 + static_cast<size_t>(cssFolder.GetLength() + jsFolder.GetLength()));
     head += u"<link rel=\"preconnect\" href=\"" + stylesheetOrigin + u"\">\r\n";
     head += u"<link rel=\"preconnect\" href=\"" + fontFileOrigin + u"\" crossorigin>\r\n";
     head += u"<link rel=\"stylesheet\" href=\"" + stylesheetOrigin +

@@ -20,6 +20,50 @@ CString AddressOfFileName(const CString& name) {
     }
     return piece;
 }
+
+// What the host's local-fonts option writes into the page's "fonts" folder.
+constexpr const char16_t* kFontFiles[] = {
+    u"lumifrost-fonts.css",          u"material-symbols-rounded-player.woff2", u"ofl-poppins.txt",
+    u"license-material-symbols.txt", u"notice-material-symbols.txt",
+};
+
+bool IsFontFile(const CString& lower) {
+    for (const char16_t* name : kFontFiles) {
+        if (lower == CString(name)) {
+            return true;
+        }
+    }
+    // poppins-latin-400-normal.woff2 and its kind, every weight and subset.
+    return lower.Left(8) == CString(u"poppins-") && lower.Right(6) == CString(u".woff2");
+}
+
+// True when a media file of this name in this sub-folder would take the place of a file the
+// page itself publishes.
+bool IsReserved(const CStringArray& rules, const std::string& sub, const CString& name) {
+    CString lower = name;
+    lower.MakeLower();
+    if (sub.empty() && (lower == CString(u"index.html") || lower == CString(u"fonts"))) {
+        return true;
+    }
+    if (lower == CString(u"lumifrost-player.css") &&
+        sub == SubFolderPath(PublishSubFolder(rules, u"x.css"))) {
+        return true;
+    }
+    if (lower == CString(u"lumifrost-player.min.js") &&
+        sub == SubFolderPath(PublishSubFolder(rules, u"x.js"))) {
+        return true;
+    }
+    return sub == "fonts" && IsFontFile(lower);
+}
+
+CString PublishedFileName(const CStringArray& rules, const CString& name, const CString& subFolder) {
+    const bool plain = !name.IsEmpty() && name != CString(u".") && name != CString(u"..");
+    if (!plain || !IsReserved(rules, SubFolderPath(subFolder), name)) {
+        return name;
+    }
+    const int dot = name.ReverseFind(u'.');
+    return dot > 0 ? name.Left(dot) + u"-1" + name.Mid(dot) : name + u"-1";
+}
 } // namespace
 
 bool IsWebAddress(const CString& text) {
@@ -55,11 +99,30 @@ CString PublishSubFolder(const CStringArray& rules, const CString& path) {
     return result;
 }
 
+std::string SubFolderPath(const CString& sub) {
+    std::string out;
+    std::string part;
+    const std::string text = sub.ToUtf8() + "/";
+    for (char c : text) {
+        if (c == '/' || c == '\\') {
+            if (!part.empty() && part != ".") {
+                out += (out.empty() ? "" : "/") + part;
+            }
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return out;
+}
+
 CMediaPlace PlaceOfMedia(const CPublishSetup& setup, const CString& path) {
     if (IsWebAddress(path)) {
         return {CString(), CString(), path};
     }
-    CMediaPlace place{FileNameOfPath(path), PublishSubFolder(setup.publishFolders, path), setup.sharedFolder};
+    const CString subFolder = PublishSubFolder(setup.publishFolders, path);
+    CMediaPlace place{PublishedFileName(setup.publishFolders, FileNameOfPath(path), subFolder), subFolder,
+                      setup.sharedFolder};
     if (!place.subFolder.IsEmpty()) {
         place.address += place.subFolder + u"/";
     }

@@ -6,6 +6,8 @@
 #include "CString.h"
 #include "Collections.h"
 
+#include <string>
+
 // The host's set-up of one publish: folder rules ("extension|sub-folder"), the site root
 // for shared media and the prefix that addresses shared media.
 struct CPublishSetup {
@@ -23,8 +25,13 @@ CString FileNameOfPath(const CString& path);
 CString PublishSubFolder(const CStringArray& rules, const CString& path);
 
 struct CMediaPlace {
-    CString fileName;  // the file's name in its publish folder
+    // The file's name in its publish folder: its own name, or, when that would take the place
+    // of the page, the player's web files, the fonts folder or a font file, a distinct one
+    // ("index.html" becomes "index-1.html").
+    CString fileName;
     CString subFolder; // below the publish root; empty for the root itself
     CString address;   // what the page writes: the web address itself, or shared prefix + sub/ + name
 };
 CMediaPlace PlaceOfMedia(const CPublishSetup& setup, const CString& path);
+// A folder rule's sub-folder as a file-system text: "/" between the parts, none at the ends.
+std::string SubFolderPath(const CString& sub);

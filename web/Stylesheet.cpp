@@ -8,7 +8,7 @@
 #include <algorithm>
 
 CString PlayerStylesheet(const CPlayerSettings& s) {
-    CCssWriter css;
+    CCssWriter css(1600 + 6 * static_cast<size_t>(s.fontName.GetLength()));
     css.Rule(u"#kv_$ID$");
     css.Line(u"height: auto !important;");
     css.End();
@@ -91,5 +91,5 @@ CString PlayerStylesheet(const CPlayerSettings& s) {
         css.Line(u"min-width: 0;");
         css.End();
     }
-    return css.Text();
+    return css.Take();
 }

@@ -97,6 +97,11 @@ public:
     CString iconFontFolder;
     CString fontAwesomeFolder;
     CMapStringToString glyphCache{10};
+    // What the last CopyFiles could not do ("FILE: reason", one line each) and what it did
+    // differently from the names given (a media file renamed so it does not replace the page).
+    // CopyFiles answers 1 all the same, as hosts expect; a host that cares reads these.
+    CStringArray copyFailures;
+    CStringArray copyWarnings;
 
 protected:
     void SetFont(LOGFONTW font);

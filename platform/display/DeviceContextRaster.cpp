@@ -132,7 +132,7 @@ struct CRasterDC::Impl {
         }
         return static_cast<int>(FloorDiv(static_cast<long long>(v) * dpi * 2 + 96, 192));
     }
-    double Scaled(int v) const { return v * dpi / 96.0; }
+    double Scaled(int v) const { return static_cast<double>(v) * dpi / 96.0; }
 
     void Start() {
         painter->setRenderHint(QPainter::Antialiasing, false);
@@ -438,8 +438,10 @@ QImage CreateRasterImage(int logicalWidth, int logicalHeight, int dpi) {
     if (dpi <= 0) {
         dpi = 96;
     }
+    // No picture grows past kMaxRasterSide a side, whatever size a setting asks for.
     auto device = [dpi](int v) {
-        return static_cast<int>(FloorDiv(static_cast<long long>(v) * dpi * 2 + 96, 192));
+        return static_cast<int>(
+            std::min<long long>(FloorDiv(static_cast<long long>(v) * dpi * 2 + 96, 192), kMaxRasterSide));
     };
     QImage image(std::max(device(logicalWidth), 1), std::max(device(logicalHeight), 1),
                  QImage::Format_ARGB32_Premultiplied);

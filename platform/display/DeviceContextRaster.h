@@ -47,4 +47,6 @@ private:
 };
 
 // A transparent ARGB image of the logical size at the given resolution, ready for a CRasterDC.
+// The largest raster side, in device pixels, that any picture is made with.
+constexpr int kMaxRasterSide = 16384;
 LUMIFROST_API QImage CreateRasterImage(int logicalWidth, int logicalHeight, int dpi = 96);

@@ -28,29 +28,33 @@ int EnumFontFamiliesExW(HDC, const LOGFONTW* filter, FONTENUMPROCW callback, LPA
     // One entry per family; a family counts as TrueType when any of its faces is.
     std::map<std::string, Face> families;
     std::vector<std::string> order;
+    // A face may carry several family names ("DejaVu Sans" and "DejaVu Sans Condensed"): each
+    // is a family of its own in the list.
     for (int i = 0; set && i < set->nfont; ++i) {
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) {
-            continue;
-        }
-        const std::string name(reinterpret_cast<const char*>(family));
-        if (!wanted.empty() && name != wanted) {
-            continue;
-        }
         FcChar8* format = nullptr;
         FcBool symbol = FcFalse;
         const bool trueType = FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
                               format && std::string(reinterpret_cast<const char*>(format)) == "TrueType";
         FcPatternGetBool(set->fonts[i], FC_SYMBOL, 0, &symbol);
-        auto [it, added] = families.try_emplace(name);
-        if (added) {
-            order.push_back(name);
-        }
-        if (trueType && !it->second.trueType) {
-            it->second.trueType = true;
-            it->second.symbol = symbol == FcTrue;
-        } else if (added) {
-            it->second.symbol = symbol == FcTrue;
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            if (!family) {
+                continue;
+            }
+            const std::string name(reinterpret_cast<const char*>(family));
+            if (!wanted.empty() && name != wanted) {
+                continue;
+            }
+            auto [it, added] = families.try_emplace(name);
+            if (added) {
+                order.push_back(name);
+            }
+            if (trueType && !it->second.trueType) {
+                it->second.trueType = true;
+                it->second.symbol = symbol == FcTrue;
+            } else if (added) {
+                it->second.symbol = symbol == FcTrue;
+            }
         }
     }
     if (set) {

@@ -2,6 +2,9 @@
 
 #include "CString.h"
 #include "FileFind.h"
+#include "SafeFile.h"
+
+#include <unistd.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -51,9 +54,15 @@ CString ReadFamilyName(LPCWSTR fileName) {
     }
     CString result;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, FileSystemPath(CString(fileName)).c_str(), 0, &face) == 0) {
+    // Only a regular file, held open while FreeType reads it: a FIFO would block it.
+    std::string error;
+    const int fd = OpenRegularFile(FileSystemPath(CString(fileName)), error);
+    if (fd >= 0 && FT_New_Face(library, ("/proc/self/fd/" + std::to_string(fd)).c_str(), 0, &face) == 0) {
         result = FamilyName(face);
         FT_Done_Face(face);
+    }
+    if (fd >= 0) {
+        ::close(fd);
     }
     FT_Done_FreeType(library);
     return result;

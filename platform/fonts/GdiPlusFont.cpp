@@ -2,12 +2,14 @@
 
 #include "CString.h"
 #include "GdiPlusObjects.h"
+#include "SafeFile.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -94,12 +96,20 @@ std::vector<std::shared_ptr<CFontFace>> OpenFontFaces(const std::string& fileNam
     if (!ft.library) {
         return faces;
     }
+    // FreeType opens by name; a FIFO or a device named like a font would block it or never
+    // end. It reads the regular file we hold open instead.
+    std::string error;
+    const int fd = OpenRegularFile(fileName, error);
+    if (fd < 0) {
+        return faces;
+    }
+    const std::string heldName = "/proc/self/fd/" + std::to_string(fd);
     long count = 1;
     for (long index = 0; index < count; ++index) {
         auto face = std::make_shared<CFontFace>();
         {
             std::lock_guard guard(ft.lock);
-            if (FT_New_Face(ft.library, fileName.c_str(), index, &face->face) != 0) {
+            if (FT_New_Face(ft.library, heldName.c_str(), index, &face->face) != 0) {
                 face->face = nullptr;
                 break;
             }
@@ -115,6 +125,7 @@ std::vector<std::shared_ptr<CFontFace>> OpenFontFaces(const std::string& fileNam
         face->italic = (face->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
         faces.push_back(std::move(face));
     }
+    ::close(fd); // each face holds a stream of its own
     return faces;
 }
 

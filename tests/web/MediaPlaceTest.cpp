@@ -43,3 +43,32 @@ TEST(MediaPlace, SubFolderNeedsAnExtension) {
     EXPECT_EQ(PublishSubFolder(rules, u"trailing."), CString(u"empty"));
     EXPECT_EQ(PublishSubFolder(CStringArray(), u"x.css"), CString());
 }
+
+TEST(MediaPlace, NamesThePageAndItsOwnFilesUseGetADistinctName) {
+    CStringArray rules;
+    rules.Add(u"css|styles");
+    rules.Add(u"woff2|fonts");
+    const CString root(u"/site/");
+    const CString shared;
+    const struct {
+        const char16_t* path;
+        const char16_t* fileName;
+        const char16_t* address;
+    } cases[] = {
+        {u"C:\\a\\Index.HTML", u"Index-1.HTML", u"Index-1.HTML"},
+        {u"/a/fonts", u"fonts-1", u"fonts-1"},
+        {u"/a/lumifrost-player.min.js", u"lumifrost-player.min-1.js", u"lumifrost-player.min-1.js"},
+        // The stylesheet goes below its rule; so does a cover of its name, and meets it there.
+        {u"/a/lumifrost-player.css", u"lumifrost-player-1.css", u"styles/lumifrost-player-1.css"},
+        {u"/a/poppins-latin-700-normal.woff2", u"poppins-latin-700-normal-1.woff2",
+         u"fonts/poppins-latin-700-normal-1.woff2"},
+        {u"/a/index.html.mp3", u"index.html.mp3", u"index.html.mp3"},
+        {u"/a/my fonts", u"my fonts", u"my fonts"},
+    };
+    for (const auto& c : cases) {
+        const CMediaPlace place = PlaceOfMedia({rules, root, shared}, c.path);
+        EXPECT_EQ(place.fileName, CString(c.fileName)) << CString(c.path).ToUtf8();
+        EXPECT_EQ(place.address, CString(c.address)) << CString(c.path).ToUtf8();
+    }
+    EXPECT_EQ(SubFolderPath(u"\\a/./b\\\\c/"), "a/b/c");
+}
