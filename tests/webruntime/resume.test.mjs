@@ -145,6 +145,11 @@ test('a link beats the remembered place, and a new fragment moves a playing trac
       assert.equal(s.currentText, '0:30');
       await click(linked, '.glass-play-pause');
       await waitPlaying(linked, true);
+      // Really playing, from the file: the position is the element's own.
+      await linked.waitForFunction(() => {
+         const audio = window.__lumifrostPlayers[0].audio;
+         return audio.readyState >= 3 && audio.currentTime > 30;
+      });
       await linked.evaluate(() => {
          window.location.hash = '#t=1:00';
       });
@@ -155,6 +160,30 @@ test('a link beats the remembered place, and a new fragment moves a playing trac
       assert.deepEqual(linked.problems, []);
    } finally {
       await context.close();
+   }
+});
+
+test('a fragment given while the file is still on its way moves where playback starts', async () => {
+   const page = await openAt(suite, 'facts', '#track=2&t=30');
+   try {
+      suite.server.state.holdPattern = /tone-100s\.wav$/;
+      await click(page, '.glass-play-pause');
+      await page.waitForFunction(() => window.__lumifrostPlayers[0].isPlaying);
+      await page.evaluate(() => {
+         window.location.hash = '#t=1:00';
+      });
+      await page.waitForFunction(() => document.querySelector('.glass-current-time').textContent === '1:00');
+      suite.server.release();
+      await page.waitForFunction(() => {
+         const audio = window.__lumifrostPlayers[0].audio;
+         return audio.readyState >= 3 && !audio.paused;
+      });
+      const time = (await snapshot(page)).time;
+      assert.ok(time >= 60 && time < 66, `playing at ${time}`);
+      assert.deepEqual(page.problems, []);
+   } finally {
+      suite.server.release();
+      await suite.close(page);
    }
 });
 
