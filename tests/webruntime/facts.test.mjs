@@ -6,6 +6,7 @@ import path from 'node:path';
 import { openSuite, track, snapshot, click, waitPlaying } from './lib/harness.mjs';
 import { pixelsAt } from './lib/pixels.mjs';
 import { factsFlags, openAt, readFacts, shapedWav } from './lib/facts.mjs';
+import { wavBytes } from './lib/fixtures.mjs';
 
 const LIST = [
    ['tone-90s.wav', '1:30'],
@@ -19,12 +20,16 @@ const QUIET = shapedWav(100, () => 1);
 // Swells from silence, so the bars differ in height.
 const SWELL = shapedWav(100, (t) => 10 + 110 * t);
 const TARGET = -20;
+const BIG = 500;
+const bulk = (i) => `bulk-${String(i).padStart(3, '0')}.wav`;
+const bulkText = (i) => `0:${String(1 + (i % 20)).padStart(2, '0')}`;
 
 const SITES = {
    facts: { id: 'lumi1', files: LIST.map(([file]) => file), options: {} },
    mixed: { id: 'lumi2', files: ['tone-90s.wav', 'no-such-file.wav', 'tone-100s.wav'], options: {} },
    wave: { id: 'lumi3', files: ['swell.wav', 'tone-90s.wav'], options: { waveform: true } },
    gain: { id: 'lumi4', files: ['loud.wav', 'quiet.wav'], options: { normalize: TARGET } },
+   big: { id: 'lumi5', files: Array.from({ length: BIG }, (_, i) => bulk(i)), options: { waveform: true, normalize: -16 } },
 };
 
 let suite;
@@ -37,7 +42,11 @@ before(async () => {
          publish: factsFlags(site.options),
       }];
    }
-   suite = await openSuite('facts', sites, { extraFixtures: { 'loud.wav': LOUD, 'quiet.wav': QUIET, 'swell.wav': SWELL } });
+   const extraFixtures = { 'loud.wav': LOUD, 'quiet.wav': QUIET, 'swell.wav': SWELL };
+   for (let i = 0; i < BIG; i++) {
+      extraFixtures[bulk(i)] = wavBytes(1 + (i % 20), 3000);
+   }
+   suite = await openSuite('facts', sites, { extraFixtures });
 });
 after(async () => {
    await suite.shutdown();
@@ -65,6 +74,23 @@ test('with facts every duration shows at start-up and no audio is fetched before
       await waitPlaying(page, true);
       assert.ok(suite.server.requestsFor(/tone-90s\.wav$/).length > 0, 'Play fetches the track');
       assert.deepEqual(suite.server.requestsFor(AUDIO).filter((r) => !/tone-90s/.test(r.path)), []);
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+test('500 tracks with waveform and loudness: every duration at start-up, no audio before Play', async () => {
+   suite.server.resetLog();
+   const page = await openAt(suite, 'big');
+   try {
+      assert.deepEqual(await cells(page), Array.from({ length: BIG }, (_, i) => bulkText(i)));
+      await page.waitForLoadState('networkidle');
+      assert.deepEqual(suite.server.requestsFor(AUDIO), []);
+      await page.click('.glass-track:nth-child(250)');
+      await waitPlaying(page, true);
+      const asked = [...new Set(suite.server.requestsFor(AUDIO).map((r) => path.basename(r.path)))];
+      assert.deepEqual(asked, [bulk(249)]);
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);
