@@ -27,6 +27,7 @@ before(async () => {
          publish: factsFlags(site.options),
       }];
    }
+   sites.two = ['lumiA', 'lumiB'].map((id) => ({ id, tracks: FILES.map((file, i) => track(file, `Track ${i + 1}`, id)) }));
    suite = await openSuite('resume', sites);
    for (const [name, site] of Object.entries(SITES)) {
       const page = path.join(suite.siteRoot, name, 'index.html');
@@ -158,6 +159,34 @@ test('a link beats the remembered place, and a new fragment moves a playing trac
       assert.equal(after.currentIndex, 1);
       assert.equal(after.isPlaying, true);
       assert.deepEqual(linked.problems, []);
+   } finally {
+      await context.close();
+   }
+});
+
+test('on a page of two players the link is the first one\'s, and each remembers its own place', async () => {
+   const page = await openAt(suite, 'two', '#track=2&t=30');
+   const context = page.context();
+   try {
+      const [a, b] = [await snapshot(page, 0), await snapshot(page, 1)];
+      assert.deepEqual([a.currentIndex, a.currentText], [1, '0:30']);
+      assert.deepEqual([b.currentIndex, b.currentText], [0, '0:00']);
+      await click(page, '.glass-track:nth-child(4)', 1);
+      await waitPlaying(page, true, 1);
+      await page.evaluate(() => {
+         window.__lumifrostPlayers[1].audio.currentTime = 50;
+      });
+      await page.waitForFunction(() => window.__lumifrostPlayers[1].audio.currentTime >= 50.5);
+      await click(page, '.glass-play-pause', 1);
+      await waitPlaying(page, false, 1);
+      const left = (await snapshot(page, 1)).time;
+      await page.close();
+      const again = await openAt(suite, 'two', '', { context });
+      const [a2, b2] = [await snapshot(again, 0), await snapshot(again, 1)];
+      assert.equal(a2.currentIndex, 1);
+      assert.equal(b2.currentIndex, 3);
+      assert.ok(Math.abs(b2.time - left) <= 1, `second player at ${b2.time}, left at ${left}`);
+      assert.deepEqual(again.problems, []);
    } finally {
       await context.close();
    }
