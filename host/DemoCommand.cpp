@@ -6,6 +6,7 @@
 #include "Output.h"
 #include "PlayerProject.h"
 #include "Publish.h"
+#include "WebpPicture.h"
 
 #include <QThread>
 
@@ -48,10 +49,12 @@ int Run(const std::vector<std::string>& list) {
     std::vector<std::future<bool>> pictures;
     for (size_t i = 0; i < kDemoTracks.size(); ++i) {
         const CDemoTrack& track = kDemoTracks[i];
-        const std::string cover = (source / (Slug(track.title) + ".png")).string();
+        const std::string drawn = (source / (Slug(track.title) + ".png")).string();
+        const std::string cover = (source / (Slug(track.title) + ".webp")).string();
         sounds.push_back(std::async(std::launch::async, [&track] { return SynthesizeTrack(track); }));
-        pictures.push_back(std::async(std::launch::async, [&track, i, cover] {
-            return WriteCoverPicture(track, static_cast<int>(i), cover);
+        // Drawn as PNG, published as WebP: a tenth of the bytes for the page's largest picture.
+        pictures.push_back(std::async(std::launch::async, [&track, i, drawn, cover] {
+            return WriteCoverPicture(track, static_cast<int>(i), drawn) && ConvertToWebp(drawn, cover);
         }));
     }
 
@@ -61,12 +64,13 @@ int Run(const std::vector<std::string>& list) {
         const CDemoTrack& track = kDemoTracks[i];
         const std::string slug = Slug(track.title);
         const fs::path audio = source / (slug + ".wav");
-        const fs::path cover = source / (slug + ".png");
+        const fs::path cover = source / (slug + ".webp");
         std::vector<unsigned char> wav = sounds[i].get();
         WriteFileAtomically(audio.string(), std::vector<BYTE>(wav.begin(), wav.end()));
         if (!pictures[i].get()) {
             throw CHostError(cover.string() + ": cannot write the cover picture");
         }
+        fs::remove(source / (slug + ".png"), error);
         object->tracks.Add(CString::FromUtf8(audio.string() + "|" + track.title + "|" + track.artist + "|" +
                                              cover.string()));
     }
@@ -79,6 +83,7 @@ int Run(const std::vector<std::string>& list) {
     CStringArray rules;
     rules.Add(u"wav|media");
     rules.Add(u"png|media");
+    rules.Add(u"webp|media");
     object->SetPublishFolders(rules);
     CPublishOptions options;
     options.localFonts = !args.Has("--remote-fonts");
@@ -91,7 +96,7 @@ const CCommandRegistration registration({
     "demo",
     "demo [OUTDIR] [--remote-fonts]",
     "Makes a demo: five tracks of music synthesised on the spot (WAV) with a generated\n"
-    "cover picture each, kept with the project file in OUTDIR/project/ (demo.lfp), and\n"
+    "cover picture each (WebP), kept with the project file in OUTDIR/project/ (demo.lfp), and\n"
     "publishes the player to OUTDIR (default ./demo-site) with the media in\n"
     "OUTDIR/media/, and the designer's picture of the player as OUTDIR/preview.png.\n"
     "Prints the page's path: open it in a browser, no server needed.\n"

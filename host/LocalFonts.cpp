@@ -31,6 +31,45 @@ std::string PoppinsFile(const char* subset, int weight) {
     return std::string("poppins-") + subset + "-" + std::to_string(weight) + "-normal.woff2";
 }
 
+// Faces of the same family that a local Arial (or Liberation Sans, its metric twin) fills
+// while the Poppins files load: declared first, they lose to Poppins once it is there, and
+// their overrides give each line the width and height Poppins gives it, so the swap moves
+// nothing. The figures come from scripts/font-fallback-metrics.py.
+struct CFallbackFace {
+    int weight;
+    bool bold;
+    const char* sizeAdjust;
+    const char* ascent;
+    const char* descent;
+    const char* lineGap;
+};
+const CFallbackFace kFallbackFaces[] = {
+    {300, false, "112.85%", "93.04%", "31.01%", "8.86%"},
+    {400, false, "113.66%", "92.38%", "30.79%", "8.80%"},
+    {500, false, "114.57%", "91.64%", "30.55%", "8.73%"},
+    {600, true, "106.60%", "98.50%", "32.83%", "9.38%"},
+    {700, true, "107.34%", "97.82%", "32.61%", "9.32%"},
+};
+
+std::string FallbackFaces() {
+    std::string css;
+    for (const CFallbackFace& face : kFallbackFaces) {
+        css +=
+            "@font-face {\n"
+            "  font-family: 'Poppins';\n"
+            "  font-style: normal;\n"
+            "  font-weight: " +
+            std::to_string(face.weight) + ";\n" +
+            (face.bold ? "  src: local('Arial Bold'), local('Arial-BoldMT'), local('Liberation Sans Bold'), "
+                         "local('LiberationSans-Bold');\n"
+                       : "  src: local('Arial'), local('ArialMT'), local('Liberation Sans'), "
+                         "local('LiberationSans');\n") +
+            "  size-adjust: " + face.sizeAdjust + ";\n  ascent-override: " + face.ascent +
+            ";\n  descent-override: " + face.descent + ";\n  line-gap-override: " + face.lineGap + ";\n}\n";
+    }
+    return css;
+}
+
 } // namespace
 
 std::vector<std::string> LocalFontFiles() {
@@ -51,7 +90,11 @@ std::string InstalledFontFolder() {
 }
 
 CString LocalFontHead(const CString& head) {
-    const CString link = u"<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n";
+    // The icon font is fetched with the page, not once the style sheet is in: icons are drawn
+    // only when it is there (font-display: block).
+    const CString link = CString(u"<link rel=\"preload\" href=\"fonts/") + CString::FromUtf8(kIconFontFile) +
+                         u"\" as=\"font\" type=\"font/woff2\" crossorigin>\r\n" +
+                         u"<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n";
     CString out;
     bool linked = false;
     int start = 0;
@@ -74,7 +117,8 @@ CString LocalFontHead(const CString& head) {
 
 std::string LocalFontStylesheet() {
     std::string css = "/* Poppins: SIL Open Font License 1.1, see " + std::string(kPoppinsLicence) +
-                      ".\n   Material Symbols Rounded: Apache License 2.0, see " + kSymbolsLicence + ". */\n";
+                      ".\n   Material Symbols Rounded: Apache License 2.0, see " + kSymbolsLicence +
+                      ". */\n" + FallbackFaces();
     for (int weight : kWeights) {
         for (const char* subset : {"latin-ext", "latin"}) {
             css += "@font-face {\n"
@@ -95,7 +139,7 @@ std::string LocalFontStylesheet() {
            "  font-family: 'Material Symbols Rounded';\n"
            "  font-style: normal;\n"
            "  font-weight: 400;\n"
-           "  font-display: swap;\n"
+           "  font-display: block;\n"
            "  src: url(" +
            std::string(kIconFontFile) +
            ") format('woff2');\n"

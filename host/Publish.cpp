@@ -4,6 +4,7 @@
 #include "LocalFonts.h"
 #include "Output.h"
 #include "PageAssembly.h"
+#include "PageHead.h"
 #include "Project.h"
 
 #include <filesystem>
@@ -144,6 +145,9 @@ std::string PublishPage(const std::vector<CPagePlayer>& players, const std::stri
     page += "<meta charset=\"utf-8\">" + eol;
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + eol;
     page += "<title>" + EscapeHtml(players.front().object->brandText.ToUtf8()) + "</title>" + eol;
+    page += PageHeadLines(*players.front().object, folder.string(),
+                          options.description.empty() ? DefaultPageDescription(*players.front().object)
+                                                      : options.description);
     page += SharedHeadLines(parts);
     for (const CPlayerParts& player : parts) {
         page += player.startup;

@@ -14,6 +14,8 @@ struct CPublishOptions {
     std::string id = "lumifrost1";
     // Replace the web-font service's head lines by a fonts/ folder of the site's own.
     bool localFonts = true;
+    // The page's meta description; empty: DefaultPageDescription of the first player.
+    std::string description;
     // Durations always; peaks, loudness and resume as asked. Its cache folder and warnings
     // are filled in by PublishPage when left empty.
     CFactsRequest facts;

@@ -10,7 +10,8 @@
 namespace {
 
 int Run(const std::vector<std::string>& list) {
-    std::vector<COptionSpec> specs = {{"--id", true}, {"--local-fonts", false}, {"--remote-fonts", false}};
+    std::vector<COptionSpec> specs = {
+        {"--id", true}, {"--local-fonts", false}, {"--remote-fonts", false}, {"--description", true}};
     for (const COptionSpec& spec : FactsOptionSpecs()) {
         specs.push_back(spec);
     }
@@ -25,6 +26,7 @@ int Run(const std::vector<std::string>& list) {
     CPublishOptions options;
     // --local-fonts is the default; it is still accepted so that older scripts keep working.
     options.localFonts = !args.Has("--remote-fonts");
+    options.description = args.Value("--description", "");
     ApplyFactsOptions(options.facts, args);
     std::vector<std::string> ids = projects.size() == 1
                                        ? std::vector<std::string>{args.Value("--id", options.id)}
@@ -44,8 +46,8 @@ int Run(const std::vector<std::string>& list) {
 
 const CCommandRegistration registration({
     "publish",
-    "publish PROJECT... OUTDIR [--id NAME] [--remote-fonts] [--waveform] [--normalize[=LUFS]]\n"
-    "        [--no-resume] [OPTIONS]",
+    "publish PROJECT... OUTDIR [--id NAME] [--remote-fonts] [--description TEXT] [--waveform]\n"
+    "        [--normalize[=LUFS]] [--no-resume] [OPTIONS]",
     "Publishes the projects' players as one complete page OUTDIR/index.html, in the order\n"
     "given: the head lines, each player's rules in a style element (with those of this\n"
     "host's breakpoints 0, 1 and 2 for screens up to 991, 767 and 479 pixels wide, when the\n"
@@ -67,7 +69,10 @@ const CCommandRegistration registration({
     "                  characters become _, a leading digit gets p_, a repeated name _2, _3\n"
     "  --remote-fonts  link the web-font service instead of serving the fonts (every visit\n"
     "                  then sends the visitor's address to that service)\n"
-    "  --local-fonts   the default; accepted for older scripts\n" +
+    "  --local-fonts   the default; accepted for older scripts\n"
+    "  --description TEXT  the page's meta description (default: the first player's brand\n"
+    "                  text and first three track titles); the page's icon, favicon.ico,\n"
+    "                  is that player's logo\n" +
         std::string(kFactsOptionsHelp) + kHostOptionsHelp,
     Run,
 });

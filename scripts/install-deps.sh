@@ -17,6 +17,7 @@ DEBIAN_PACKAGES=(
   xdg-utils
   poppler-utils
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libebur128-dev ffmpeg sox
+  libwebp-dev fonts-liberation
 )
 
 # Node.js may come from another source with npm bundled; Debian's npm conflicts with it.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -41,10 +42,18 @@ TEST_F(LocalFonts, TheFourFontLinesBecomeOneLocalStylesheet) {
 
     // The rest of the head text is the module's, unchanged.
     std::string head = RunLumifrost({"head", project, "--folder-rule", "js|scripts"}).out;
-    std::string expected = "<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n" +
-                           head.substr(head.find("<link rel=\"stylesheet\" href=\"lumifrost-player.css\">"));
+    std::string expected =
+        "<link rel=\"preload\" href=\"fonts/material-symbols-rounded-player.woff2\" as=\"font\" "
+        "type=\"font/woff2\" crossorigin>\r\n"
+        "<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n" +
+        head.substr(head.find("<link rel=\"stylesheet\" href=\"lumifrost-player.css\">"));
     expected = std::regex_replace(expected, std::regex("\\$ID\\$"), "lumifrost1");
-    EXPECT_TRUE(Contains(page, "<title>Lumifrost Player</title>\r\n" + expected)) << page;
+    EXPECT_TRUE(
+        Contains(page, "<title>Lumifrost Player</title>\r\n<link rel=\"icon\" "
+                       "href=\"favicon.ico\">\r\n<meta name=\"description\" content=\"Lumifrost Player: "
+                       "Song\">\r\n" +
+                           expected))
+        << page;
     EXPECT_TRUE(fs::exists(site + "/scripts/lumifrost-player.min.js"));
 }
 
@@ -72,15 +81,35 @@ TEST_F(LocalFonts, TheSiteCarriesTheFontsTheStylesheetNamesAndTheirLicences) {
                 << file;
         }
     }
+    // Poppins files swap in; the icon font blocks, so no icon name is ever drawn as a word; the
+    // local faces that stand in for Poppins meanwhile come first, so that Poppins wins over them.
     size_t faces = 0;
     size_t swaps = 0;
+    size_t blocks = 0;
+    size_t stand_ins = 0;
+    size_t firstRemote = std::string::npos;
+    size_t lastLocal = 0;
     for (size_t at = css.find("@font-face"); at != std::string::npos; at = css.find("@font-face", at + 1)) {
         ++faces;
-        size_t close = css.find('}', at);
-        swaps += css.substr(at, close - at).find("font-display: swap;") != std::string::npos;
+        std::string face = css.substr(at, css.find('}', at) - at);
+        swaps += Contains(face, "font-display: swap;");
+        blocks += Contains(face, "font-display: block;") && Contains(face, "Material Symbols Rounded");
+        if (Contains(face, "src: local('Arial")) {
+            ++stand_ins;
+            lastLocal = at;
+            for (const char* descriptor : {"size-adjust: ", "ascent-override: ", "descent-override: ",
+                                           "line-gap-override: ", "font-family: 'Poppins';"}) {
+                EXPECT_TRUE(Contains(face, descriptor)) << descriptor << " in " << face;
+            }
+        } else {
+            firstRemote = std::min(firstRemote, at);
+        }
     }
-    EXPECT_EQ(faces, 11u);
-    EXPECT_EQ(swaps, faces);
+    EXPECT_EQ(faces, 16u);
+    EXPECT_EQ(swaps, 10u);
+    EXPECT_EQ(blocks, 1u);
+    EXPECT_EQ(stand_ins, 5u);
+    EXPECT_LT(lastLocal, firstRemote);
     size_t icons = css.find(".material-symbols-rounded {");
     ASSERT_NE(icons, std::string::npos);
     for (const char* declaration :

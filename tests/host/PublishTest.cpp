@@ -159,7 +159,8 @@ TEST(Demo, PublishesFiveSynthesisedTracksWithCovers) {
 
     std::set<std::string> sounds;
     int wavs = 0;
-    int pngs = 0;
+    int covers = 0;
+    std::set<std::string> pictures;
     for (const auto& entry : fs::directory_iterator(site + "/media")) {
         std::string name = entry.path().filename().string();
         std::string bytes = ReadFile(entry.path().string());
@@ -182,13 +183,24 @@ TEST(Demo, PublishesFiveSynthesisedTracksWithCovers) {
             EXPECT_GT(std::sqrt(sum / samples.size()), 1000.0) << name;
             EXPECT_LT(peak, 32767) << name;
             sounds.insert(bytes);
-        } else if (entry.path().extension() == ".png") {
-            ++pngs;
-            EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
+        } else if (entry.path().extension() == ".webp") {
+            // Lossy WebP ("VP8 " chunk) of the 480 px square cover, a small fraction of its PNG.
+            ++covers;
+            ASSERT_GT(bytes.size(), 30u) << name;
+            EXPECT_EQ(bytes.substr(0, 4), "RIFF") << name;
+            EXPECT_EQ(bytes.substr(8, 8), "WEBPVP8 ") << name;
+            auto u16 = [&](size_t at) { return (uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) & 0x3FFF; };
+            EXPECT_EQ(u16(26), 480) << name;
+            EXPECT_EQ(u16(28), 480) << name;
+            EXPECT_LT(bytes.size(), 40u * 1024) << name;
+            pictures.insert(bytes);
+        } else {
+            ADD_FAILURE() << "unexpected media file " << name;
         }
     }
     EXPECT_EQ(wavs, 5);
-    EXPECT_EQ(pngs, 5);
+    EXPECT_EQ(covers, 5);
+    EXPECT_EQ(pictures.size(), 5u);
     EXPECT_EQ(sounds.size(), 5u);
 
     // The project beside the site can be read and republished.
@@ -196,6 +208,8 @@ TEST(Demo, PublishesFiveSynthesisedTracksWithCovers) {
     ASSERT_EQ(tracks.status, 0) << tracks.err;
     EXPECT_EQ(std::count(tracks.out.begin(), tracks.out.end(), '\n'), 5);
     EXPECT_TRUE(Contains(tracks.out, site + "/project/glacier-lights.wav|Glacier Lights|"));
+    EXPECT_TRUE(Contains(tracks.out, site + "/project/glacier-lights.webp\n"));
+    EXPECT_FALSE(fs::exists(site + "/project/glacier-lights.png"));
 }
 
 } // namespace

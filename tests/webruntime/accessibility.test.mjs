@@ -20,7 +20,7 @@ before(async () => {
    suite = await openSuite('accessibility', {
       player: [{ id: 'lumi1', tracks: TRACKS }],
       floating: [{ id: 'lumi2', tracks: TRACKS, off: ['header'] }],
-   });
+   }, { facts: false });
 });
 after(async () => {
    await suite.shutdown();

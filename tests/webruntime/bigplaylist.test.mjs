@@ -22,7 +22,7 @@ before(async () => {
    for (let i = 0; i < COUNT + REPEATED; i++) {
       tracks.push(track(name(i % COUNT), `Track ${i}`, 'Bulk'));
    }
-   suite = await openSuite('bigplaylist', { big: [{ id: 'lumi1', tracks }] }, { extraFixtures });
+   suite = await openSuite('bigplaylist', { big: [{ id: 'lumi1', tracks }] }, { extraFixtures, facts: false });
 });
 after(async () => {
    await suite.shutdown();

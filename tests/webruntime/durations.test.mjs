@@ -19,7 +19,7 @@ let suite;
 before(async () => {
    suite = await openSuite('durations', {
       list: [{ id: 'lumi1', tracks: CASES.map(([file], i) => track(file, `Track ${i}`, 'Fixture')) }],
-   });
+   }, { facts: false });
 });
 after(async () => {
    await suite.shutdown();

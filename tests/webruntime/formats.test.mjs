@@ -26,7 +26,7 @@ before(async () => {
       formats: [{ id: 'lumi1', tracks: formats.map((f) => track(f.name, f.name, 'Format')) }],
       servers: [{ id: 'lumi1', tracks: [track('big.wav', 'Big', 'Server'), track('no-such-file.mp3', 'Missing', 'Server'), track('tone-3s.wav', 'Three', 'Server')] }],
       stalled: [{ id: 'lumi1', tracks: [...silent, ...later] }],
-   }, { extraFiles, extraFixtures: { 'big.wav': wavBytes(120, 16000) } });
+   }, { extraFiles, extraFixtures: { 'big.wav': wavBytes(120, 16000) }, facts: false });
 });
 after(async () => {
    await suite?.shutdown();

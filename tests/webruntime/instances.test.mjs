@@ -11,7 +11,7 @@ before(async () => {
          { id: 'second', tracks: [track('tone-110s.wav', 'Beta One', 'B'), track('minute-and-one.wav', 'Beta Two', 'B'), track('tone-120s.wav', 'Beta Three', 'B')] },
       ],
       one: [{ id: 'lumi1', tracks: [track('tone-90s.wav', 'Alone', 'A')] }],
-   });
+   }, { facts: false });
 });
 after(async () => {
    await suite.shutdown();

@@ -22,7 +22,7 @@ before(async () => {
       faulty: [{ id: 'lumi1', tracks: [track('tone-90s.wav', 'Good', 'A'), track('no-such-file.wav', 'Missing', 'B'), track('broken.wav', 'Broken', 'C'), track('tone-100s.wav', 'Also good', 'D')] }],
       hopeless: [{ id: 'lumi1', tracks: [track('no-such-file.wav', 'Missing', 'B'), track('broken.wav', 'Broken', 'C')] }],
       empty: [{ id: 'lumi1', tracks: [] }],
-   });
+   }, { facts: false });
 });
 after(async () => {
    await suite.shutdown();

@@ -17,8 +17,10 @@ export function track(file, title = '', artist = '', cover = '') {
 // The browser-free half of a suite: fixtures, published sites and the local server, for
 // any browser driver. sites: { name: [{ id, tracks: [track(...)], off: [flag names] }] }
 // extraFixtures: { file name: bytes } written beside the standard fixtures; extraFiles:
-// { file name: path } of files made elsewhere (see formats.mjs).
-export async function publishSuite(name, sites, { extraFixtures = {}, extraFiles = {} } = {}) {
+// { file name: path } of files made elsewhere (see formats.mjs). `facts: false` publishes
+// pages as another host would, without the track facts: the player probes every track and
+// its audio element reads the first track's metadata before Play.
+export async function publishSuite(name, sites, { extraFixtures = {}, extraFiles = {}, facts = true } = {}) {
    const dir = scratchDir(name);
    const fixtures = { ...writeFixtures(path.join(dir, 'fixtures')), ...extraFiles };
    for (const [file, bytes] of Object.entries(extraFixtures)) {
@@ -32,7 +34,7 @@ export async function publishSuite(name, sites, { extraFixtures = {}, extraFiles
          ...player,
          tracks: player.tracks.map((t) => [fixtures[t.file] || t.file, t.title, t.artist, fixtures[t.cover] || t.cover].join('|')),
       }));
-      const page = await publishSite(path.join(siteRoot, siteName), described, { fixtures });
+      const page = await publishSite(path.join(siteRoot, siteName), described, { fixtures, facts });
       pages[siteName] = `/${siteName}/${page}`;
    }
    const server = await startServer(siteRoot);

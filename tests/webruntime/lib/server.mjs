@@ -18,6 +18,8 @@ const TYPES = {
    '.flac': 'audio/flac',
    '.png': 'image/png',
    '.jpg': 'image/jpeg',
+   '.webp': 'image/webp',
+   '.ico': 'image/x-icon',
    '.svg': 'image/svg+xml',
    '.woff2': 'font/woff2',
 };

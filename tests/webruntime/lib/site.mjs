@@ -29,9 +29,10 @@ function parts(page) {
    return { script: script[0], style: style[1].replace(/^body \{[^\n]*\n/, ''), body: body[1] };
 }
 
-// players: [{ id, tracks: ["file|title|artist|cover", ...], off: [flag names], settings: ["name=value"] }]
+// players: [{ id, tracks: ["file|title|artist|cover", ...], off: [flag names], settings: ["name=value"],
+//            publish: [more arguments of publish] }]
 // Local media go to media/ below dir. Returns the page's file name within dir.
-export async function publishSite(dir, players, { page = 'index.html' } = {}) {
+export async function publishSite(dir, players, { page = 'index.html', facts = true } = {}) {
    fs.mkdirSync(dir, { recursive: true });
    const projects = `${dir}.projects`;
    fs.mkdirSync(projects, { recursive: true });
@@ -49,8 +50,11 @@ export async function publishSite(dir, players, { page = 'index.html' } = {}) {
       }
       lumifrost(['set', project, ...settings]);
       const written = lumifrost(['publish', project, dir, '--id', player.id, '--root', dir + '/',
-         '--folder-rule', 'wav|media', '--folder-rule', 'png|media']).trim();
-      const html = fs.readFileSync(written, 'utf8');
+         '--folder-rule', 'wav|media', '--folder-rule', 'png|media', ...(player.publish || [])]).trim();
+      let html = fs.readFileSync(written, 'utf8');
+      if (!facts) {
+         html = html.replace(/<script type="application\/json" id="[A-Za-z0-9_]+-facts"[^>]*>[^<]*<\/script>\r\n/g, '');
+      }
       if (joined === null) {
          joined = html;
       } else {
