@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,11 @@ std::string FactsIsland(CKyvaneExtension& object, const std::string& id, const C
     }
     if (!request.warn) {
         request.warn = [&label](const std::string& message) { Warn(label + message); };
+    }
+    // Progress on a terminal only, as git does: a script or log reading standard error sees
+    // warnings and errors alone, however slow the machine.
+    if (request.progress == stderr && !::isatty(STDERR_FILENO)) {
+        request.progress = nullptr;
     }
     return TrackFactsIsland(id, audio, request);
 }

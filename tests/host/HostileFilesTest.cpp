@@ -151,11 +151,12 @@ TEST_F(HostileFiles, FailedWritesExitNonZeroAndLeaveWhatWasThere) {
     CRunResult r = RunWithFileSizeLimit({"publish", project, site}, 128 * 1024);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Contains(r.err, "song.mp3: cannot write: File too large")) << r.err;
-    // One line for the one file; warnings (this song is no audio to analyse) are not errors.
+    // One line for the one file; warnings (this song is no audio to analyse) are not errors, and
+    // neither is the progress line a slow machine sees while the song is analysed.
     std::istringstream lines(r.err);
     size_t errors = 0;
     for (std::string line; std::getline(lines, line);) {
-        errors += line.rfind("lumifrost: warning: ", 0) != 0;
+        errors += line.rfind("lumifrost: warning: ", 0) != 0 && line.rfind("lumifrost: analys", 0) != 0;
     }
     EXPECT_EQ(errors, 1u) << r.err;
     EXPECT_EQ(Snapshot(site), published);
