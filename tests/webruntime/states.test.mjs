@@ -91,6 +91,11 @@ test('every control is whole and on top at every size, layout and playlist state
                   assert.ok(r.inside, `${name}: ${r.selector} lies inside the player`);
                   assert.ok(r.hit, `${name}: ${r.selector} is on top at its centre`);
                }
+               // An icon squeezed below its glyph's width loses part of the glyph.
+               const clipped = await page.evaluate(() => [...document.querySelectorAll('.lumifrost-player .material-symbols-rounded')]
+                  .filter((icon) => icon.getClientRects().length && icon.scrollWidth > icon.clientWidth + 1)
+                  .map((icon) => `${icon.textContent.trim()} ${icon.clientWidth}px of ${icon.scrollWidth}px`));
+               assert.deepEqual(clipped, [], `${name}: icons shown whole`);
                if (width === 844 && !open) {
                   await page.evaluate(() => window.scrollTo(0, 0));
                   const bottom = await page.evaluate(() => document.querySelector('.glass-play-pause').getBoundingClientRect().bottom);
