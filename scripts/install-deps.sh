@@ -16,6 +16,7 @@ DEBIAN_PACKAGES=(
   rapidjson-dev nlohmann-json3-dev
   xdg-utils
   poppler-utils
+  firefox-esr webkit2gtk-driver xvfb xauth pulseaudio
 )
 
 # Node.js may come from another source with npm bundled; Debian's npm conflicts with it.
