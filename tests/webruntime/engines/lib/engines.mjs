@@ -75,8 +75,17 @@ async function launchChromium() {
    };
 }
 
-async function launchFirefox(runDir) {
-   const pulse = await startPulse(path.join(runDir, 'pulse'));
+// Without an audio device PULSE_SERVER names a socket nobody listens on, so that the engine
+// finds no sound server rather than one of the machine's.
+async function startAudio(runDir, audioDevice) {
+   if (audioDevice) {
+      return startPulse(path.join(runDir, 'pulse'));
+   }
+   return { server: `unix:${path.join(runDir, 'no-sound-server')}`, stop: async () => {} };
+}
+
+async function launchFirefox(runDir, { audioDevice }) {
+   const pulse = await startAudio(runDir, audioDevice);
    let browser;
    try {
       browser = await puppeteer.launch({
@@ -160,9 +169,9 @@ async function setWebKitViewport(driver, width, height) {
 // WebKit draws with its own theme) shrinks it so that the window can be 390 pixels wide.
 const MINIBROWSER_GTK_CSS = '* { font-size: 1px; min-width: 0; min-height: 0; padding: 0; margin: 0; border-width: 0; }\n';
 
-async function launchWebKit(runDir) {
+async function launchWebKit(runDir, { audioDevice }) {
    const display = await startDisplay(path.join(runDir, 'display'));
-   const pulse = await startPulse(path.join(runDir, 'pulse')).catch(async (error) => {
+   const pulse = await startAudio(runDir, audioDevice).catch(async (error) => {
       await display.stop();
       throw error;
    });
@@ -239,15 +248,17 @@ async function launchWebKit(runDir) {
 }
 
 // Starts one browser of the engine; runDir holds its profile, display and audio server.
-export async function launchEngine(name, runDir) {
+// Firefox and WebKit play into a null sink of their own PulseAudio unless audioDevice is
+// false; Chromium plays muted.
+export async function launchEngine(name, runDir, { audioDevice = true } = {}) {
    fs.mkdirSync(runDir, { recursive: true });
    switch (name) {
       case 'chromium':
          return launchChromium();
       case 'firefox':
-         return launchFirefox(runDir);
+         return launchFirefox(runDir, { audioDevice });
       case 'webkit':
-         return launchWebKit(runDir);
+         return launchWebKit(runDir, { audioDevice });
       default:
          throw new Error(`unknown engine ${name}; one of ${ENGINES.join(', ')}`);
    }
