@@ -1,7 +1,7 @@
 // Firefox with no sound server to play into: its media element keeps playing on the system
 // clock but reports a media error (MEDIA_ERR_DECODE, "OnMediaSinkAudioError"). Chromium and
 // WebKitGTK play on without one. The player must show what the element does, not what the
-// error suggests.
+// error suggests, and must not take the track's file for a broken one.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -31,6 +31,9 @@ test('firefox: an audio output error while the audio plays on leaves the control
          });
          const s = await snapshot(page);
          assert.deepEqual([s.paused, s.isPlaying, s.icon, s.playingClasses], [false, true, 'pause', [true, true, true]]);
+         // The file is fine: the track that plays is not marked as one that cannot.
+         const marked = await page.evaluate(() => document.querySelector('.glass-track.active').classList.contains('unavailable'));
+         assert.equal(marked, false, 'the playing track is not marked unavailable');
          assert.deepEqual(await problems(page), []);
       } finally {
          await page.close();
