@@ -8,6 +8,21 @@ import path from 'node:path';
 
 const START_TIMEOUT_MS = 30000;
 
+// A test process that ends early (a failed hook, an uncaught error) takes its servers along;
+// nothing of a run is left on the machine for the next one.
+const running = new Set();
+process.on('exit', () => {
+   for (const child of running) {
+      child.kill('SIGKILL');
+   }
+});
+
+function track(child) {
+   running.add(child);
+   child.once('exit', () => running.delete(child));
+   return child;
+}
+
 function waitFor(check, what, child) {
    const deadline = Date.now() + START_TIMEOUT_MS;
    return new Promise((resolve, reject) => {
@@ -40,8 +55,8 @@ async function stopChild(child) {
 // Xvfb picks a free display number itself and writes it to the pipe given by -displayfd.
 export async function startDisplay(dir, { width = 1600, height = 1200 } = {}) {
    fs.mkdirSync(dir, { recursive: true });
-   const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-nolisten', 'unix',
-      '-noreset'], { stdio: ['ignore', 'ignore', fs.openSync(path.join(dir, 'xvfb.log'), 'w'), 'pipe'] });
+   const child = track(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-nolisten', 'unix',
+      '-noreset'], { stdio: ['ignore', 'ignore', fs.openSync(path.join(dir, 'xvfb.log'), 'w'), 'pipe'] }));
    let number = '';
    child.stdio[3].on('data', (chunk) => {
       number += chunk.toString();
@@ -57,12 +72,12 @@ export async function startPulse(dir) {
    const socket = path.join(dir, 'native');
    const env = { ...process.env, XDG_RUNTIME_DIR: dir, HOME: dir, PULSE_RUNTIME_PATH: dir };
    delete env.DBUS_SESSION_BUS_ADDRESS;
-   const child = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--log-target=stderr',
+   const child = track(spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--log-target=stderr',
       '--disable-shm=yes', '--load=module-null-sink sink_name=lumifrost_null', '--load=module-always-sink',
       `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`], {
       env,
       stdio: ['ignore', 'ignore', fs.openSync(path.join(dir, 'pulseaudio.log'), 'w')],
-   });
+   }));
    const server = `unix:${socket}`;
    // The socket appears once the protocol module listens on it.
    await waitFor(() => fs.existsSync(socket), 'pulseaudio', child);
