@@ -222,6 +222,8 @@ async function launchWebKit(runDir, { audioDevice }) {
          await driver.get('about:blank');
          await setWebKitViewport(driver, width, height);
          return {
+            // Until the load event: asked for the 'eager' strategy, WebKitWebDriver never
+            // answers the navigation.
             goto: (url) => driver.get(url),
             click: async (selector) => (await driver.findElement(By.css(selector))).click(),
             focus: (selector) => call((s) => document.querySelector(s).focus(), selector),
