@@ -125,7 +125,12 @@ function sideBySide(pictures) {
    return out;
 }
 
+// Where a shot is taken: the top of the page and, where the page is taller than the window
+// (the player's least height is more than 440 pixels), its end too.
+const POSITIONS = ['top', 'end'];
+
 // extraCss: a fault to draw the page with, for the check that the comparison sees one.
+// Returns per position the picture as shown, the one compared and the masked rectangles.
 async function shoot(engine, size, extraCss = '') {
    const page = await openSite(engine, world, 'look', size);
    try {
@@ -138,18 +143,27 @@ async function shoot(engine, size, extraCss = '') {
             return document.fonts.ready.then(() => true);
          }, extraCss);
       }
-      const shown = PNG.sync.read(await page.screenshot());
-      await page.evaluate(() => {
-         const style = document.createElement('style');
-         style.textContent = '.glass-glow { visibility: hidden !important; }';
-         document.head.appendChild(style);
-         return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
-      });
-      const compared = PNG.sync.read(await page.screenshot());
-      const rects = await maskRects(page);
       const viewport = await page.evaluate(() => [window.innerWidth, window.innerHeight, window.devicePixelRatio]);
+      const scrolls = await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight);
+      const shots = {};
+      for (const position of scrolls ? POSITIONS : ['top']) {
+         await page.evaluate((end) => {
+            window.scrollTo(0, end ? document.documentElement.scrollHeight : 0);
+            document.querySelectorAll('.lumifrost-test-no-glow').forEach((s) => s.remove());
+            return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
+         }, position === 'end');
+         const shown = PNG.sync.read(await page.screenshot());
+         await page.evaluate(() => {
+            const style = document.createElement('style');
+            style.className = 'lumifrost-test-no-glow';
+            style.textContent = '.glass-glow { visibility: hidden !important; }';
+            document.head.appendChild(style);
+            return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
+         });
+         shots[position] = { shown, compared: PNG.sync.read(await page.screenshot()), rects: await maskRects(page) };
+      }
       assert.deepEqual(await problems(page), [], `${engine.name}: no script errors`);
-      return { shown, compared, rects, viewport };
+      return { shots, viewport };
    } finally {
       await page.close();
    }
@@ -158,28 +172,34 @@ async function shoot(engine, size, extraCss = '') {
 for (const size of SIZES) {
    const label = `${size.width}x${size.height}`;
    test(`${label}: Firefox and WebKit draw the page as Chromium does, glows and cover aside`, async () => {
-      const shots = {};
+      const taken = {};
       for (const engine of engines) {
-         shots[engine.name] = await shoot(engine, size);
-         const shot = shots[engine.name];
-         assert.deepEqual(shot.viewport, [size.width, size.height, 1], `${engine.name} viewport`);
-         assert.deepEqual([shot.shown.width, shot.shown.height], [size.width, size.height], `${engine.name} screenshot size`);
-         fs.writeFileSync(path.join(outDir, `${engine.name}-${label}.png`), PNG.sync.write(shot.shown));
+         taken[engine.name] = await shoot(engine, size);
+         assert.deepEqual(taken[engine.name].viewport, [size.width, size.height, 1], `${engine.name} viewport`);
       }
-      fs.writeFileSync(path.join(outDir, `side-by-side-${label}.png`), PNG.sync.write(sideBySide(ENGINES.map((e) => shots[e].shown))));
-
-      const reference = shots.chromium;
+      const reference = taken.chromium.shots;
       const report = [];
-      for (const name of ENGINES.filter((e) => e !== 'chromium')) {
-         const { share, diff } = compare(reference.compared, shots[name].compared, reference.rects);
-         fs.writeFileSync(path.join(outDir, `difference-${name}-${label}.png`), PNG.sync.write(diff));
-         report.push({ name, share });
+      for (const position of Object.keys(reference)) {
+         const name = position === 'top' ? label : `${label}-${position}`;
+         for (const engine of ENGINES) {
+            const shot = taken[engine].shots[position];
+            assert.ok(shot, `${engine} scrolls as Chromium does at ${label}`);
+            assert.deepEqual([shot.shown.width, shot.shown.height], [size.width, size.height], `${engine} screenshot size`);
+            fs.writeFileSync(path.join(outDir, `${engine}-${name}.png`), PNG.sync.write(shot.shown));
+         }
+         fs.writeFileSync(path.join(outDir, `side-by-side-${name}.png`),
+            PNG.sync.write(sideBySide(ENGINES.map((e) => taken[e].shots[position].shown))));
+         for (const engine of ENGINES.filter((e) => e !== 'chromium')) {
+            const { share, diff } = compare(reference[position].compared, taken[engine].shots[position].compared, reference[position].rects);
+            fs.writeFileSync(path.join(outDir, `difference-${engine}-${name}.png`), PNG.sync.write(diff));
+            report.push({ engine, position, share });
+         }
       }
       fs.writeFileSync(path.join(outDir, `difference-${label}.json`), JSON.stringify(report, null, 1) + '\n');
-      for (const { name, share } of report) {
+      for (const { engine, position, share } of report) {
          assert.ok(share <= MAX_DIFFERING,
-            `${name} at ${label}: ${(100 * share).toFixed(2)} % of pixels differ from Chromium's (at most ${100 * MAX_DIFFERING} %); ` +
-            `see ${path.join(outDir, `difference-${name}-${label}.png`)}`);
+            `${engine} at ${label} (${position}): ${(100 * share).toFixed(2)} % of pixels differ from Chromium's ` +
+            `(at most ${100 * MAX_DIFFERING} %); see the difference pictures in ${outDir}`);
       }
    });
 }
@@ -187,8 +207,8 @@ for (const size of SIZES) {
 test('the comparison sees a fault: icons drawn as words where the icon font is missing', async () => {
    const chromium = engines.find((e) => e.name === 'chromium');
    const size = SIZES[1];
-   const good = await shoot(chromium, size);
-   const bad = await shoot(chromium, size, '.material-symbols-rounded { font-family: sans-serif !important; }');
+   const good = (await shoot(chromium, size)).shots.top;
+   const bad = (await shoot(chromium, size, '.material-symbols-rounded { font-family: sans-serif !important; }')).shots.top;
    const { share, diff } = compare(good.compared, bad.compared, good.rects);
    fs.writeFileSync(path.join(outDir, 'difference-missing-icon-font.png'), PNG.sync.write(diff));
    assert.ok(share > MAX_DIFFERING, `${(100 * share).toFixed(2)} % of pixels differ`);
