@@ -22,8 +22,8 @@ const SIZES = [
 
 // A pixel differs when one of its channels is off by more than this.
 const CHANNEL_TOLERANCE = 40;
-// The share of compared pixels that may differ. Measured: Firefox 0.4-0.8 %, WebKit
-// 0.9-1.7 %; a page without its icon font differs by far more (checked below).
+// The share of compared pixels that may differ. Measured: Firefox 0.4-2.0 %, WebKit
+// 0.9-2.0 %; a page without its icon font differs by far more (checked below).
 const MAX_DIFFERING = 0.03;
 
 const SITES = {
