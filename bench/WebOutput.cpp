@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,23 @@ BENCHMARK(BM_HtmlAndCss)
     ->Arg(10000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
+
+// The floor of the generators: copying the bytes they produce, once made.
+void BM_MemcpyOfOutput(benchmark::State& state) {
+    CKyvaneExtension o;
+    FillTracks(o, static_cast<int>(state.range(0)));
+    const CString html = o.GetHtml(u"");
+    const CString css = o.GetCSS();
+    const size_t bytes = static_cast<size_t>(html.GetLength() + css.GetLength()) * 2;
+    std::vector<char> source(bytes, 'x');
+    std::vector<char> copy(bytes);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), source.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_MemcpyOfOutput)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // 200 source files of 1 MB, made once.
 struct CCopyFixture {

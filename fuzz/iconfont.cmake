@@ -14,8 +14,8 @@ endif()
 
 # The code under test gets coverage feedback and the sanitizers, not only the targets.
 target_compile_options(lumifrost_iconfont PRIVATE ${LUMIFROST_SANITIZERS} -fsanitize=fuzzer-no-link)
-target_compile_options(lumifrost_platform PRIVATE ${LUMIFROST_SANITIZERS} -fsanitize=fuzzer-no-link)
-target_link_options(lumifrost_platform PRIVATE ${LUMIFROST_SANITIZERS})
+target_compile_options(lumifrost_platform_core PRIVATE ${LUMIFROST_SANITIZERS} -fsanitize=fuzzer-no-link)
+target_link_options(lumifrost_platform_core PRIVATE ${LUMIFROST_SANITIZERS})
 
 foreach(name JsonFuzz EntitiesFuzz)
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/iconfont/${name}.cpp)

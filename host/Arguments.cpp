@@ -38,7 +38,7 @@ CArguments::CArguments(const std::vector<std::string>& args, const std::vector<C
                 throw CUsageError("option " + name + " needs a value");
             }
             value = args[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!spec->takesValue && inlineValue && !spec->valueOptional) {
             throw CUsageError("option " + name + " takes no value");
         }
         m_values[name].push_back(value);

@@ -9,6 +9,8 @@
 struct COptionSpec {
     std::string name; // with the dashes: "--id"
     bool takesValue = false;
+    // A flag that may also be given a value with "=": "--normalize" or "--normalize=-14".
+    bool valueOptional = false;
 };
 
 class CArguments {

@@ -1,12 +1,37 @@
 #include "Command.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 std::vector<CCommand>& Registry() {
     // Function-local so that registrations from any translation unit find it constructed.
     static std::vector<CCommand> commands;
     return commands;
+}
+
+// The commands that draw (preview, edit, demo) live in lumifrost-display-commands.so beside
+// the program, so that the others start without the display libraries. Loading it runs
+// their registrations.
+void LoadDisplayCommands() {
+    static const bool loaded = [] {
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        const std::string path = (self.parent_path() / kDisplayCommandsFileName).string();
+        return !error && dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr;
+    }();
+    (void)loaded;
+}
+
+const CCommand* Find(const std::string& name) {
+    for (const CCommand& command : Registry()) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -18,14 +43,14 @@ CCommandRegistration::CCommandRegistration(CCommand command) {
 }
 
 const std::vector<CCommand>& AllCommands() {
+    LoadDisplayCommands();
     return Registry();
 }
 
 const CCommand* FindCommand(const std::string& name) {
-    for (const CCommand& command : Registry()) {
-        if (command.name == name) {
-            return &command;
-        }
+    if (const CCommand* command = Find(name)) {
+        return command;
     }
-    return nullptr;
+    LoadDisplayCommands();
+    return Find(name);
 }

@@ -28,6 +28,9 @@ struct CCommandRegistration {
     explicit CCommandRegistration(CCommand command);
 };
 
+// The library beside the program that holds the commands needing the display stack.
+constexpr const char* kDisplayCommandsFileName = "lumifrost-display-commands.so";
+
 // Every registered command, sorted by name.
 const std::vector<CCommand>& AllCommands();
 // Null when no command has that name.

@@ -7,7 +7,10 @@
 #include "PlayerProject.h"
 #include "Publish.h"
 
+#include <QThread>
+
 #include <filesystem>
+#include <future>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +40,21 @@ int Run(const std::vector<std::string>& list) {
                          (error ? ": " + error.message() : std::string()));
     }
 
+    // The tracks' sounds and pictures share nothing, so they are all made at once; what
+    // is written and listed below stays in track order. Qt takes the first thread that
+    // asks for its thread data as its main thread, so this one asks before the others.
+    QThread::currentThread();
+    std::vector<std::future<std::vector<unsigned char>>> sounds;
+    std::vector<std::future<bool>> pictures;
+    for (size_t i = 0; i < kDemoTracks.size(); ++i) {
+        const CDemoTrack& track = kDemoTracks[i];
+        const std::string cover = (source / (Slug(track.title) + ".png")).string();
+        sounds.push_back(std::async(std::launch::async, [&track] { return SynthesizeTrack(track); }));
+        pictures.push_back(std::async(std::launch::async, [&track, i, cover] {
+            return WriteCoverPicture(track, static_cast<int>(i), cover);
+        }));
+    }
+
     CExtensionPtr object = PlayerModule().CreateObject();
     object->tracks.RemoveAll();
     for (size_t i = 0; i < kDemoTracks.size(); ++i) {
@@ -44,9 +62,9 @@ int Run(const std::vector<std::string>& list) {
         const std::string slug = Slug(track.title);
         const fs::path audio = source / (slug + ".wav");
         const fs::path cover = source / (slug + ".png");
-        std::vector<unsigned char> wav = SynthesizeTrack(track);
+        std::vector<unsigned char> wav = sounds[i].get();
         WriteFileAtomically(audio.string(), std::vector<BYTE>(wav.begin(), wav.end()));
-        if (!WriteCoverPicture(track, static_cast<int>(i), cover.string())) {
+        if (!pictures[i].get()) {
             throw CHostError(cover.string() + ": cannot write the cover picture");
         }
         object->tracks.Add(CString::FromUtf8(audio.string() + "|" + track.title + "|" + track.artist + "|" +

@@ -22,6 +22,7 @@ const std::vector<CDemoTrack> kDemoTracks = {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kFastPngQuality = 85;
 
 double NoteFrequency(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
@@ -42,23 +43,99 @@ void Chord(const CDemoTrack& track, int degree, int notes[3]) {
     }
 }
 
-double Voice(int timbre, double phase) {
-    switch (timbre) {
-    case 0: // bell: a few inharmonic partials
-        return std::sin(phase) + 0.35 * std::sin(2.76 * phase) + 0.15 * std::sin(5.4 * phase);
-    case 1: { // soft saw: the first harmonics with falling weights
-        double v = 0;
-        for (int k = 1; k <= 6; ++k) {
-            v += std::sin(k * phase) / k;
-        }
-        return 0.7 * v;
-    }
-    case 2: // organ: octave and twelfth drawbars
-        return std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase);
-    default: // pluck: bright, odd partials
-        return std::sin(phase) + 0.3 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase);
-    }
+// The partials of each timbre: a multiple of the note's frequency and its weight.
+struct CPartial {
+    double multiple;
+    double weight;
+};
+
+struct CTimbre {
+    CPartial partials[6];
+    int count;
+};
+
+const CTimbre& TimbreOf(int timbre) {
+    static const CTimbre kTimbres[4] = {
+        // bell: a few inharmonic partials
+        {{{1, 1}, {2.76, 0.35}, {5.4, 0.15}}, 3},
+        // soft saw: the first harmonics with falling weights
+        {{{1, 0.7}, {2, 0.7 / 2}, {3, 0.7 / 3}, {4, 0.7 / 4}, {5, 0.7 / 5}, {6, 0.7 / 6}}, 6},
+        // organ: octave and twelfth drawbars
+        {{{1, 1}, {2, 0.5}, {3, 0.3}}, 3},
+        // pluck: bright, odd partials
+        {{{1, 1}, {3, 0.3}, {5, 0.12}}, 3},
+    };
+    return kTimbres[timbre >= 0 && timbre < 3 ? timbre : 3];
 }
+
+// The sum of a timbre's partials sample by sample. Each partial is a phasor turned by a
+// fixed step per sample, which is far cheaper than a sine per partial and sample; every
+// few hundred samples the phasors are set again from the sine of the exact phase, so
+// rounding cannot build up (the difference stays many orders below one 16-bit step).
+class CVoice {
+public:
+    CVoice(int timbre, double frequency, int sampleRate)
+        : m_timbre(TimbreOf(timbre)), m_frequency(frequency), m_sampleRate(sampleRate) {
+        for (int k = 0; k < m_timbre.count; ++k) {
+            const double step = 2 * kPi * frequency * m_timbre.partials[k].multiple / sampleRate;
+            m_stepCos[k] = std::cos(step);
+            m_stepSin[k] = std::sin(step);
+        }
+    }
+
+    // The voice at sample j of the note; j counts up from 0 by one.
+    double Next(size_t j) {
+        if (j % kAnchorSamples == 0) {
+            const double phase = 2 * kPi * m_frequency * (static_cast<double>(j) / m_sampleRate);
+            for (int k = 0; k < m_timbre.count; ++k) {
+                m_cos[k] = std::cos(m_timbre.partials[k].multiple * phase);
+                m_sin[k] = std::sin(m_timbre.partials[k].multiple * phase);
+            }
+        }
+        double v = 0;
+        for (int k = 0; k < m_timbre.count; ++k) {
+            v += m_timbre.partials[k].weight * m_sin[k];
+            const double c = m_cos[k] * m_stepCos[k] - m_sin[k] * m_stepSin[k];
+            m_sin[k] = m_sin[k] * m_stepCos[k] + m_cos[k] * m_stepSin[k];
+            m_cos[k] = c;
+        }
+        return v;
+    }
+
+private:
+    static constexpr size_t kAnchorSamples = 256;
+    const CTimbre& m_timbre;
+    double m_frequency;
+    int m_sampleRate;
+    double m_stepCos[6] = {};
+    double m_stepSin[6] = {};
+    double m_cos[6] = {};
+    double m_sin[6] = {};
+};
+
+// exp(-t / decay) at t = j / sampleRate, by a constant factor per sample, set again from
+// exp itself every few hundred samples as the voices are.
+class CDecay {
+public:
+    CDecay(double decay, int sampleRate)
+        : m_decay(decay), m_sampleRate(sampleRate), m_step(std::exp(-1.0 / (decay * sampleRate))) {}
+
+    double Next(size_t j) {
+        if (j % kAnchorSamples == 0) {
+            m_value = std::exp(-(static_cast<double>(j) / m_sampleRate) / m_decay);
+        }
+        const double value = m_value;
+        m_value *= m_step;
+        return value;
+    }
+
+private:
+    static constexpr size_t kAnchorSamples = 256;
+    double m_decay;
+    int m_sampleRate;
+    double m_step;
+    double m_value = 1;
+};
 
 void PutU16(std::vector<unsigned char>& out, unsigned value) {
     out.push_back(static_cast<unsigned char>(value & 0xFF));
@@ -82,11 +159,13 @@ std::vector<unsigned char> SynthesizeTrack(const CDemoTrack& track, int sampleRa
                    double decay) {
         size_t first = static_cast<size_t>(start * sampleRate);
         size_t last = std::min(count, static_cast<size_t>((start + length) * sampleRate));
+        CVoice voice(timbre, frequency, sampleRate);
+        CDecay fade(decay, sampleRate);
         for (size_t i = first; i < last; ++i) {
             double t = static_cast<double>(i - first) / sampleRate;
-            double envelope = std::min(1.0, t / attack) * std::exp(-t / decay);
+            double envelope = std::min(1.0, t / attack) * fade.Next(i - first);
             double release = std::min(1.0, (start + length - static_cast<double>(i) / sampleRate) / 0.05);
-            mix[i] += level * envelope * release * Voice(timbre, 2 * kPi * frequency * t);
+            mix[i] += level * envelope * release * voice.Next(i - first);
         }
     };
     for (int b = 0; b < bars; ++b) {
@@ -220,5 +299,7 @@ bool WriteCoverPicture(const CDemoTrack& track, int index, const std::string& pa
     p.setBrush(light);
     p.drawEllipse(centre, size * 0.035, size * 0.035);
     p.end();
-    return image.save(QString::fromStdString(path), "PNG");
+    // Qt reads PNG quality q as zlib level (100 - q) * 9 / 91: 85 is level 1. The covers are
+    // made on every demo run; the fastest level writes the same pixels several times sooner.
+    return image.save(QString::fromStdString(path), "PNG", kFastPngQuality);
 }

@@ -11,6 +11,7 @@
 #include "Window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,7 +35,8 @@ public:
         if (width == 0 || height == 0) {
             object.GetMinimumSize(width, height);
         }
-        setFixedSize(width, height);
+        // The window is a picture too: no side past the raster cap.
+        setFixedSize(std::clamp(width, 1, kMaxRasterSide), std::clamp(height, 1, kMaxRasterSide));
     }
 
 protected:
@@ -112,9 +114,13 @@ int Run(const std::vector<std::string>& list) {
 
     if (snapshot) {
         window.adjustSize();
-        if (!window.grab().save(QString::fromStdString(args.Value("--snapshot")), "PNG")) {
+        // Encoded first and then saved whole, so a failed write leaves the old picture.
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !window.grab().save(&buffer, "PNG")) {
             throw CHostError(args.Value("--snapshot") + ": cannot write the picture");
         }
+        WriteFileAtomically(args.Value("--snapshot"), std::vector<BYTE>(png.begin(), png.end()));
         return kExitOk;
     }
     window.show();

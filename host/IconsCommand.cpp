@@ -7,7 +7,7 @@
 #include "Exceptions.h"
 #include "HostError.h"
 #include "Output.h"
-#include "iconfont/XmlDocument.h"
+#include "XmlDocument.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,8 @@
 #include "HostError.h"
 #include "ModuleLoader.h"
 #include "Project.h"
-#include "web/FontService.h"
+#include "SafeFile.h"
+#include "settings/FontService.h"
 
 #include <filesystem>
 
@@ -127,16 +128,25 @@ CString UseLocalFonts(const CString& head, const std::string& siteFolder) {
                              " is missing (the build makes them from the npm font packages)");
         }
     }
-    const fs::path fonts = fs::path(siteFolder) / "fonts";
-    std::error_code error;
-    fs::create_directories(fonts, error);
-    if (!fs::is_directory(fonts)) {
-        throw CHostError(fonts.string() + ": cannot create the folder");
+    // The site's fonts folder is opened below the site without following a link planted there.
+    CSafeFolder site;
+    CSafeFolder fonts;
+    std::string error = site.Open(siteFolder);
+    if (error.empty()) {
+        error = site.OpenBelow("fonts", true, fonts);
     }
     for (const std::string& file : LocalFontFiles()) {
-        WriteFileAtomically((fonts / file).string(), ReadWholeFile((installed / file).string()));
+        if (error.empty()) {
+            const std::vector<BYTE> bytes = ReadWholeFile((installed / file).string());
+            error = fonts.WriteFile(file, bytes.data(), bytes.size());
+        }
     }
     std::string css = LocalFontStylesheet();
-    WriteFileAtomically((fonts / kStylesheetFile).string(), std::vector<BYTE>(css.begin(), css.end()));
+    if (error.empty()) {
+        error = fonts.WriteFile(kStylesheetFile, css.data(), css.size());
+    }
+    if (!error.empty()) {
+        throw CHostError(error);
+    }
     return LocalFontHead(head);
 }

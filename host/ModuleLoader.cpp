@@ -12,19 +12,9 @@
 namespace {
 
 const CPlayerModule::CMemberSymbol kMemberSymbols[] = {
-    {"SetDefaults", "_ZN16CKyvaneExtension11SetDefaultsEv"},
-    {"ApplyPreset", "_ZN16CKyvaneExtension11ApplyPresetEi"},
-    {"StoreBreakpointData", "_ZN16CKyvaneExtension19StoreBreakpointDataEv"},
-    {"GetPublishRoot", "_ZN16CKyvaneExtension14GetPublishRootEPKDs"},
-    {"GetPublishSubFolder", "_ZN16CKyvaneExtension19GetPublishSubFolderEPKDs"},
-    {"GetSharedFolder", "_ZN16CKyvaneExtension15GetSharedFolderEv"},
-    {"GetFamilyName", "_ZN16CKyvaneExtension13GetFamilyNameEPKDs"},
-    {"GetFontAwesomeFileName", "_ZN16CKyvaneExtension22GetFontAwesomeFileNameEv"},
-    {"GetIconFontFileName", "_ZN16CKyvaneExtension19GetIconFontFileNameEPKDs"},
-    {"GetIconFontGlyph", "_ZN16CKyvaneExtension16GetIconFontGlyphEPKDsS1_"},
-    {"GetIconFontMap", "_ZN16CKyvaneExtension14GetIconFontMapEPKDsR12CStringArray"},
-    {"GetIconSVG", "_ZN16CKyvaneExtension10GetIconSVGEPKDs"},
-    {"OpenHelpFile", "_ZN16CKyvaneExtension12OpenHelpFileEv"},
+#define LUMIFROST_SYMBOL(name, result, types, params, args, symbol) {#name, symbol},
+    LUMIFROST_EXTENSION_MEMBERS(LUMIFROST_SYMBOL)
+#undef LUMIFROST_SYMBOL
 };
 
 const char* SymbolOf(const char* member) {
@@ -63,30 +53,21 @@ CPlayerModule::CPlayerModule(const std::string& path) : m_path(path) {
         throw CHostError("cannot load the player module " + path + ": " +
                          (reason ? reason : "unknown error"));
     }
-    m_getToolbarBitmap = reinterpret_cast<HBITMAP (*)()>(Symbol("GetToolbarBitmap"));
-    m_getToolbarText = reinterpret_cast<int (*)(LPWSTR, UINT)>(Symbol("GetToolbarText"));
-    m_createExtensionObject = reinterpret_cast<CKyvaneExtension* (*)()>(Symbol("CreateExtensionObject"));
-    m_deleteExtensionObject = reinterpret_cast<void (*)(CKyvaneExtension*)>(Symbol("DeleteExtensionObject"));
-    m_getDescription = reinterpret_cast<int (*)(LPWSTR, UINT)>(Symbol("GetDescription"));
-    if (!m_getToolbarBitmap || !m_getToolbarText || !m_createExtensionObject || !m_deleteExtensionObject ||
-        !m_getDescription) {
+    bool complete = true;
+#define LUMIFROST_FUNCTION(name, result, types)                                                              \
+    m_##name = reinterpret_cast<result(*) types>(Symbol(#name));                                             \
+    complete = complete && m_##name;
+    LUMIFROST_EXPORTED_FUNCTIONS(LUMIFROST_FUNCTION)
+#undef LUMIFROST_FUNCTION
+    if (!complete) {
         dlclose(m_handle);
         throw CHostError(path + ": not a player module (its exported functions are missing)");
     }
 
-    m_setDefaults = ResolveMember<decltype(m_setDefaults)>("SetDefaults");
-    m_applyPreset = ResolveMember<decltype(m_applyPreset)>("ApplyPreset");
-    m_storeBreakpointData = ResolveMember<decltype(m_storeBreakpointData)>("StoreBreakpointData");
-    m_getPublishRoot = ResolveMember<decltype(m_getPublishRoot)>("GetPublishRoot");
-    m_getPublishSubFolder = ResolveMember<decltype(m_getPublishSubFolder)>("GetPublishSubFolder");
-    m_getSharedFolder = ResolveMember<decltype(m_getSharedFolder)>("GetSharedFolder");
-    m_getFamilyName = ResolveMember<decltype(m_getFamilyName)>("GetFamilyName");
-    m_getFontAwesomeFileName = ResolveMember<decltype(m_getFontAwesomeFileName)>("GetFontAwesomeFileName");
-    m_getIconFontFileName = ResolveMember<decltype(m_getIconFontFileName)>("GetIconFontFileName");
-    m_getIconFontGlyph = ResolveMember<decltype(m_getIconFontGlyph)>("GetIconFontGlyph");
-    m_getIconFontMap = ResolveMember<decltype(m_getIconFontMap)>("GetIconFontMap");
-    m_getIconSVG = ResolveMember<decltype(m_getIconSVG)>("GetIconSVG");
-    m_openHelpFile = ResolveMember<decltype(m_openHelpFile)>("OpenHelpFile");
+#define LUMIFROST_RESOLVE(name, result, types, params, args, symbol)                                         \
+    m_##name = ResolveMember<decltype(m_##name)>(#name);
+    LUMIFROST_EXTENSION_MEMBERS(LUMIFROST_RESOLVE)
+#undef LUMIFROST_RESOLVE
 }
 
 CPlayerModule::~CPlayerModule() {
@@ -124,69 +105,30 @@ const CPlayerModule::CMemberSymbol* CPlayerModule::MemberSymbols(int& count) {
 
 CString CPlayerModule::GetToolbarText() const {
     char16_t buffer[256] = {};
-    int length = m_getToolbarText(buffer, 256);
+    int length = m_GetToolbarText(buffer, 256);
     return CString(buffer, std::min(length, 255));
 }
 
 CString CPlayerModule::GetDescription() const {
     char16_t buffer[1024] = {};
-    int length = m_getDescription(buffer, 1024);
+    int length = m_GetDescription(buffer, 1024);
     return CString(buffer, std::min(length, 1023));
 }
 
 CExtensionPtr CPlayerModule::CreateObject() const {
-    CKyvaneExtension* object = m_createExtensionObject();
+    CKyvaneExtension* object = m_CreateExtensionObject();
     if (!object) {
         throw CHostError(m_path + ": the module could not create a player object");
     }
     return CExtensionPtr(object, CExtensionDeleter{this});
 }
 
-#define LUMIFROST_CALL(member, name, ...)                                                                    \
-    Require(member, name, m_path);                                                                           \
-    return (object.*member)(__VA_ARGS__)
-
-void CPlayerModule::SetDefaults(CKyvaneExtension& object) const {
-    LUMIFROST_CALL(m_setDefaults, "SetDefaults");
-}
-void CPlayerModule::ApplyPreset(CKyvaneExtension& object, int presetIndex) const {
-    LUMIFROST_CALL(m_applyPreset, "ApplyPreset", presetIndex);
-}
-void CPlayerModule::StoreBreakpointData(CKyvaneExtension& object) const {
-    LUMIFROST_CALL(m_storeBreakpointData, "StoreBreakpointData");
-}
-CString CPlayerModule::GetPublishRoot(CKyvaneExtension& object, LPCWSTR folder) const {
-    LUMIFROST_CALL(m_getPublishRoot, "GetPublishRoot", folder);
-}
-CString CPlayerModule::GetPublishSubFolder(CKyvaneExtension& object, LPCWSTR path) const {
-    LUMIFROST_CALL(m_getPublishSubFolder, "GetPublishSubFolder", path);
-}
-CString CPlayerModule::GetSharedFolder(CKyvaneExtension& object) const {
-    LUMIFROST_CALL(m_getSharedFolder, "GetSharedFolder");
-}
-CString CPlayerModule::GetFamilyName(CKyvaneExtension& object, LPCWSTR iconFontName) const {
-    LUMIFROST_CALL(m_getFamilyName, "GetFamilyName", iconFontName);
-}
-CString CPlayerModule::GetFontAwesomeFileName(CKyvaneExtension& object) const {
-    LUMIFROST_CALL(m_getFontAwesomeFileName, "GetFontAwesomeFileName");
-}
-CString CPlayerModule::GetIconFontFileName(CKyvaneExtension& object, LPCWSTR iconFontName) const {
-    LUMIFROST_CALL(m_getIconFontFileName, "GetIconFontFileName", iconFontName);
-}
-CString CPlayerModule::GetIconFontGlyph(CKyvaneExtension& object, LPCWSTR iconFontName,
-                                        LPCWSTR glyphName) const {
-    LUMIFROST_CALL(m_getIconFontGlyph, "GetIconFontGlyph", iconFontName, glyphName);
-}
-void CPlayerModule::GetIconFontMap(CKyvaneExtension& object, LPCWSTR iconFontName, CStringArray& map) const {
-    LUMIFROST_CALL(m_getIconFontMap, "GetIconFontMap", iconFontName, map);
-}
-CString CPlayerModule::GetIconSVG(CKyvaneExtension& object, LPCWSTR glyphName) const {
-    LUMIFROST_CALL(m_getIconSVG, "GetIconSVG", glyphName);
-}
-void CPlayerModule::OpenHelpFile(CKyvaneExtension& object) const {
-    LUMIFROST_CALL(m_openHelpFile, "OpenHelpFile");
-}
-
+#define LUMIFROST_CALL(name, result, types, params, args, symbol)                                            \
+    result CPlayerModule::name params const {                                                                \
+        Require(m_##name, #name, m_path);                                                                    \
+        return (object.*m_##name) args;                                                                      \
+    }
+LUMIFROST_EXTENSION_MEMBERS(LUMIFROST_CALL)
 #undef LUMIFROST_CALL
 
 void SetModulePath(const std::string& path) {

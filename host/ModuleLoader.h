@@ -4,6 +4,7 @@
 // their mangled names. The host never links the module; virtual operations are called through
 // the object's table, data members are read through the shared header.
 
+#include "ExtensionMembers.h"
 #include "KyvaneExtension.h"
 
 #include <memory>
@@ -29,27 +30,17 @@ public:
     const std::string& Path() const { return m_path; }
 
     // The five exported functions.
-    HBITMAP GetToolbarBitmap() const { return m_getToolbarBitmap(); }
+    HBITMAP GetToolbarBitmap() const { return m_GetToolbarBitmap(); }
     CString GetToolbarText() const;
     CString GetDescription() const;
     // A new object with the default settings; throws CHostError when the module answers null.
     CExtensionPtr CreateObject() const;
-    void DeleteObject(CKyvaneExtension* object) const { m_deleteExtensionObject(object); }
+    void DeleteObject(CKyvaneExtension* object) const { m_DeleteExtensionObject(object); }
 
-    // Non-virtual members of the extension object.
-    void SetDefaults(CKyvaneExtension& object) const;
-    void ApplyPreset(CKyvaneExtension& object, int presetIndex) const;
-    void StoreBreakpointData(CKyvaneExtension& object) const;
-    CString GetPublishRoot(CKyvaneExtension& object, LPCWSTR folder) const;
-    CString GetPublishSubFolder(CKyvaneExtension& object, LPCWSTR path) const;
-    CString GetSharedFolder(CKyvaneExtension& object) const;
-    CString GetFamilyName(CKyvaneExtension& object, LPCWSTR iconFontName) const;
-    CString GetFontAwesomeFileName(CKyvaneExtension& object) const;
-    CString GetIconFontFileName(CKyvaneExtension& object, LPCWSTR iconFontName) const;
-    CString GetIconFontGlyph(CKyvaneExtension& object, LPCWSTR iconFontName, LPCWSTR glyphName) const;
-    void GetIconFontMap(CKyvaneExtension& object, LPCWSTR iconFontName, CStringArray& map) const;
-    CString GetIconSVG(CKyvaneExtension& object, LPCWSTR glyphName) const;
-    void OpenHelpFile(CKyvaneExtension& object) const;
+    // Non-virtual members of the extension object, one per row of the module's member table.
+#define LUMIFROST_DECLARE(name, result, types, params, args, symbol) result name params const;
+    LUMIFROST_EXTENSION_MEMBERS(LUMIFROST_DECLARE)
+#undef LUMIFROST_DECLARE
 
     // The mangled names looked up, for tests and diagnostics.
     struct CMemberSymbol {
@@ -64,25 +55,13 @@ private:
 
     std::string m_path;
     void* m_handle = nullptr;
-    HBITMAP (*m_getToolbarBitmap)() = nullptr;
-    int (*m_getToolbarText)(LPWSTR, UINT) = nullptr;
-    CKyvaneExtension* (*m_createExtensionObject)() = nullptr;
-    void (*m_deleteExtensionObject)(CKyvaneExtension*) = nullptr;
-    int (*m_getDescription)(LPWSTR, UINT) = nullptr;
-
-    void (CKyvaneExtension::*m_setDefaults)() = nullptr;
-    void (CKyvaneExtension::*m_applyPreset)(int) = nullptr;
-    void (CKyvaneExtension::*m_storeBreakpointData)() = nullptr;
-    CString (CKyvaneExtension::*m_getPublishRoot)(LPCWSTR) = nullptr;
-    CString (CKyvaneExtension::*m_getPublishSubFolder)(LPCWSTR) = nullptr;
-    CString (CKyvaneExtension::*m_getSharedFolder)() = nullptr;
-    CString (CKyvaneExtension::*m_getFamilyName)(LPCWSTR) = nullptr;
-    CString (CKyvaneExtension::*m_getFontAwesomeFileName)() = nullptr;
-    CString (CKyvaneExtension::*m_getIconFontFileName)(LPCWSTR) = nullptr;
-    CString (CKyvaneExtension::*m_getIconFontGlyph)(LPCWSTR, LPCWSTR) = nullptr;
-    void (CKyvaneExtension::*m_getIconFontMap)(LPCWSTR, CStringArray&) = nullptr;
-    CString (CKyvaneExtension::*m_getIconSVG)(LPCWSTR) = nullptr;
-    void (CKyvaneExtension::*m_openHelpFile)() = nullptr;
+#define LUMIFROST_FUNCTION(name, result, types) result(*m_##name) types = nullptr;
+    LUMIFROST_EXPORTED_FUNCTIONS(LUMIFROST_FUNCTION)
+#undef LUMIFROST_FUNCTION
+#define LUMIFROST_MEMBER(name, result, types, params, args, symbol)                                          \
+    result(CKyvaneExtension::*m_##name) types = nullptr;
+    LUMIFROST_EXTENSION_MEMBERS(LUMIFROST_MEMBER)
+#undef LUMIFROST_MEMBER
 };
 
 // The module file name the host looks for beside its own executable.

@@ -43,6 +43,12 @@ void LoadRecord(CKyvaneExtension& object, const std::vector<BYTE>& record, const
     }
 }
 
+void LockProject(CFileLock& lock, const std::string& path) {
+    if (std::string error = lock.Lock(path); !error.empty()) {
+        throw CHostError(error);
+    }
+}
+
 CExtensionPtr OpenProject(const std::string& path) {
     CProject project = ReadProjectFile(path);
     CExtensionPtr object = PlayerModule().CreateObject();

@@ -4,6 +4,7 @@
 
 #include "ModuleLoader.h"
 #include "Project.h"
+#include "SafeFile.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ std::vector<BYTE> StoreRecord(CKyvaneExtension& object);
 // short or bad, or leaves bytes unread.
 void LoadRecord(CKyvaneExtension& object, const std::vector<BYTE>& record, const std::string& name);
 
+// Takes the exclusive lock of a read-modify-write on the project (nothing when it is missing).
+void LockProject(CFileLock& lock, const std::string& path);
 // A new object from the project file's record, with the frame's id and bounds handed over.
 CExtensionPtr OpenProject(const std::string& path);
 // Frames the object's id, bounds and record and saves the file atomically.

@@ -7,8 +7,10 @@
 #include "DeviceContextRaster.h"
 #include "HostError.h"
 #include "PlayerProject.h"
+#include "Project.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 
 #include <algorithm>
@@ -140,7 +142,15 @@ void WritePreviewPicture(CKyvaneExtension& object, const RECT& rect, int dpi, co
         CRasterDC dc(&image, dpi);
         object.Draw(&dc, &rect);
     }
-    if (!image.save(QString::fromStdString(path), "PNG")) {
-        throw CHostError(path + ": cannot write the picture");
+    // Encoded first and then saved whole, so a failed write leaves the old picture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        throw CHostError(path + ": cannot encode the picture");
+    }
+    try {
+        WriteFileAtomically(path, std::vector<BYTE>(png.begin(), png.end()));
+    } catch (const CHostError& e) {
+        throw CHostError("cannot write the picture: " + std::string(e.what()));
     }
 }

@@ -1,14 +1,9 @@
 #include "Project.h"
 
 #include "HostError.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "SafeFile.h"
 
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -36,10 +31,6 @@ DWORD GetU32(const BYTE* p) {
 
 ULONGLONG GetU64(const BYTE* p) {
     return ULONGLONG(GetU32(p)) | ULONGLONG(GetU32(p + 4)) << 32;
-}
-
-std::string ErrnoText(int error) {
-    return std::strerror(error);
 }
 
 } // namespace
@@ -121,85 +112,22 @@ CProject DecodeProject(const std::vector<BYTE>& bytes, const std::string& path) 
 }
 
 std::vector<BYTE> ReadWholeFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
-        if (error == ENOENT) {
-            throw CHostError(path + ": no such file");
-        }
-        throw CHostError(path + ": cannot open: " + ErrnoText(error));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        throw CHostError(path + ": is a folder, not a file");
-    }
     std::vector<BYTE> bytes;
-    BYTE buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int error = errno;
-            ::close(fd);
-            throw CHostError(path + ": cannot read: " + ErrnoText(error));
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    if (std::string error = ReadRegularFile(path, bytes, kMaxProjectFileSize); !error.empty()) {
+        throw CHostError(error);
     }
-    ::close(fd);
     return bytes;
 }
 
 void WriteFileAtomically(const std::string& path, const std::vector<BYTE>& bytes) {
-    namespace fs = std::filesystem;
-    static std::atomic<int> counter{0};
-    fs::path target(path);
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path temporary = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                                   std::to_string(counter++) + ".tmp");
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        throw CHostError(path + ": cannot save: " + ErrnoText(errno));
+    const std::filesystem::path target(path);
+    CSafeFolder folder;
+    std::string error = folder.Open(target.has_parent_path() ? target.parent_path().string() : ".");
+    if (error.empty()) {
+        error = folder.WriteFile(target.filename().string(), bytes.data(), bytes.size());
     }
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw CHostError(path + ": cannot save: " + ErrnoText(error));
-    };
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(errno);
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    if (::fsync(fd) != 0) {
-        fail(errno);
-    }
-    if (::close(fd) != 0) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        throw CHostError(path + ": cannot save: " + ErrnoText(error));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        throw CHostError(path + ": cannot save: " + ErrnoText(error));
-    }
-    // The rename itself reaches the disk only with the folder.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (!error.empty()) {
+        throw CHostError(error);
     }
 }
 
@@ -208,5 +136,8 @@ CProject ReadProjectFile(const std::string& path) {
 }
 
 void WriteProjectFile(const std::string& path, const CProject& project) {
-    WriteFileAtomically(path, EncodeProject(project));
+    const std::vector<BYTE> bytes = EncodeProject(project);
+    if (std::string error = SaveFileKeeping(path, bytes.data(), bytes.size()); !error.empty()) {
+        throw CHostError(error);
+    }
 }

@@ -11,7 +11,10 @@
 //   40+n    4     CRC-32 of every byte before it
 //
 // Numbers are little-endian. Saving is atomic: a temporary file beside the target is written,
-// flushed and synced, then renamed over it, so a crash leaves the previous project whole.
+// flushed and synced, then renamed over it, so a crash leaves the previous project whole. A
+// project reached through a link is saved at the link's target; its mode and owner stay, and
+// one with several hard links is rewritten in place. Files above 64 MB and anything but a
+// regular file are refused unread.
 
 #include "Types.h"
 

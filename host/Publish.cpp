@@ -72,6 +72,26 @@ std::string LocalPath(const CString& path) {
 
 } // namespace
 
+std::string FactsIsland(CKyvaneExtension& object, const std::string& id, const CFactsRequest& facts,
+                        const std::string& label) {
+    const int tracks = object.GetAssetCount() / 2;
+    std::vector<std::string> audio(tracks);
+    for (int i = 0; i < tracks; ++i) {
+        CString name = object.GetAssetFileName(i);
+        if (!IsWebAddress(name)) {
+            audio[i] = LocalPath(name);
+        }
+    }
+    CFactsRequest request = facts;
+    if (request.cacheFolder.empty()) {
+        request.cacheFolder = DefaultFactsCacheFolder();
+    }
+    if (!request.warn) {
+        request.warn = [&label](const std::string& message) { Warn(label + message); };
+    }
+    return TrackFactsIsland(id, audio, request);
+}
+
 bool IsValidObjectId(const std::string& name) {
     if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
         return false;
@@ -136,6 +156,8 @@ std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, con
     if (options.localFonts) {
         head = UseLocalFonts(head, folder.string());
     }
+    WarnAboutMissingAssets(object);
+    const std::string facts = FactsIsland(object, options.id, options.facts);
 
     const RECT& b = object.bounds;
     const int width = b.right - b.left > 0 ? b.right - b.left : 640;
@@ -159,6 +181,7 @@ std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, con
             "\" style=\"position: relative; margin: 0 auto; width: " + std::to_string(width) +
             "px; max-width: 100%; height: " + std::to_string(height) + "px;\">" + eol;
     page += ReplaceId(markup, id).ToUtf8();
+    page += facts;
     page += "</div>" + eol;
     page += "</body>" + eol;
     page += "</html>" + eol;
@@ -166,8 +189,18 @@ std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, con
     fs::path pagePath = folder / "index.html";
     WriteFileAtomically(pagePath.string(), std::vector<BYTE>(page.begin(), page.end()));
 
-    WarnAboutMissingAssets(object);
     CString target = CString::FromUtf8(folder.string() + "/");
     object.CopyFiles(target, u"");
+    for (const CString& warning : object.copyWarnings) {
+        Warn(warning.ToUtf8());
+    }
+    // CopyFiles answers 1 whatever happened; what went wrong is in its list, a line a file.
+    if (object.copyFailures.GetSize() > 0) {
+        std::string lines;
+        for (const CString& failure : object.copyFailures) {
+            lines += (lines.empty() ? "" : "\nlumifrost: ") + failure.ToUtf8();
+        }
+        throw CHostError(lines);
+    }
     return pagePath.string();
 }

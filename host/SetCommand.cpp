@@ -9,7 +9,7 @@
 namespace {
 
 int Run(const std::vector<std::string>& list) {
-    CArguments args(list, {{"--breakpoint", true}});
+    CArguments args(list, {{"--breakpoint", true}, {"--force", false}});
     if (args.Positional().size() < 2) {
         throw CUsageError("missing arguments");
     }
@@ -22,6 +22,9 @@ int Run(const std::vector<std::string>& list) {
     }
 
     const std::string& path = args.Positional()[0];
+    // Held from the read to the save, so a second set at the same time sees this one's change.
+    CFileLock lock;
+    LockProject(lock, path);
     CExtensionPtr object = OpenProject(path);
     if (hasBreakpoint) {
         object->LoadBreakpointData(breakpoint, 0);
@@ -34,7 +37,7 @@ int Run(const std::vector<std::string>& list) {
             continue;
         }
         size_t equals = assignment.find('=');
-        SetSetting(*object, assignment.substr(0, equals), assignment.substr(equals + 1));
+        SetSetting(*object, assignment.substr(0, equals), assignment.substr(equals + 1), args.Has("--force"));
     }
     // As the property sheet on OK: the six sizes are filed under the current breakpoint.
     PlayerModule().StoreBreakpointData(*object);
@@ -48,17 +51,20 @@ int Run(const std::vector<std::string>& list) {
 
 const CCommandRegistration registration({
     "set",
-    "set PROJECT NAME=VALUE... [--breakpoint N]",
+    "set PROJECT NAME=VALUE... [--breakpoint N] [--force]",
     "Changes settings of the project's player by their member names (see lumifrost get).\n"
     "Colours are written #RRGGBB, numbers as decimal integers, texts as UTF-8.\n"
     "  tracks=ENTRIES   replaces the track list (entries separated by newlines; empty for none)\n"
     "  track+=ENTRY     appends one track entry url|title|artist|cover\n"
     "  visible.N=0|1    hides or shows part N (0 to 15) of the player\n"
     "The six sizes are then filed for the current breakpoint, as the property sheet does.\n"
-    "An unknown name or a malformed value is refused and the file is left unchanged.\n"
+    "An unknown name, a malformed value or a number outside the range the Settings page\n"
+    "offers (coverSize 40 to 999, layout 0 or 1, visible.N 0 or 1, fontSize one of the\n"
+    "font sizes, ...) is refused and the file is left unchanged.\n"
     "Prints nothing.\n\n"
     "  --breakpoint N   change the values of breakpoint N: LoadBreakpointData(N) first,\n"
-    "                   StoreBreakpointData after the change\n",
+    "                   StoreBreakpointData after the change\n"
+    "  --force          store numbers outside their range as given (any 32-bit value)\n",
     Run,
 });
 

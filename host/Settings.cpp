@@ -2,99 +2,11 @@
 
 #include "Arguments.h"
 #include "HostError.h"
+#include "settings/SettingsTable.h"
 
 #include <cstdio>
 
 namespace {
-
-enum class Kind { Text, Int, Color };
-
-struct Setting {
-    const char* name;
-    Kind kind;
-    CString CKyvaneExtension::*text = nullptr;
-    int CKyvaneExtension::*number = nullptr;
-    COLORREF CKyvaneExtension::*color = nullptr;
-};
-
-constexpr Setting T(const char* name, CString CKyvaneExtension::*member) {
-    return {name, Kind::Text, member, nullptr, nullptr};
-}
-constexpr Setting I(const char* name, int CKyvaneExtension::*member) {
-    return {name, Kind::Int, nullptr, member, nullptr};
-}
-constexpr Setting C(const char* name, COLORREF CKyvaneExtension::*member) {
-    return {name, Kind::Color, nullptr, nullptr, member};
-}
-
-// Declaration order of the object's members.
-const Setting kSettings[] = {
-    T("fontName", &CKyvaneExtension::fontName),
-    T("brandText", &CKyvaneExtension::brandText),
-    I("fontSize", &CKyvaneExtension::fontSize),
-    C("glassColor", &CKyvaneExtension::glassColor),
-    I("glassOpacity", &CKyvaneExtension::glassOpacity),
-    C("textMainColor", &CKyvaneExtension::textMainColor),
-    C("playlistColor", &CKyvaneExtension::playlistColor),
-    C("textMutedColor", &CKyvaneExtension::textMutedColor),
-    C("trackColor", &CKyvaneExtension::trackColor),
-    C("accentPrimaryColor", &CKyvaneExtension::accentPrimaryColor),
-    C("accentSecondaryColor", &CKyvaneExtension::accentSecondaryColor),
-    C("ambientBaseColor", &CKyvaneExtension::ambientBaseColor),
-    C("accentTertiaryColor", &CKyvaneExtension::accentTertiaryColor),
-    I("spacing", &CKyvaneExtension::spacing),
-    I("barThickness", &CKyvaneExtension::barThickness),
-    I("borderWidth", &CKyvaneExtension::borderWidth),
-    I("borderRadius", &CKyvaneExtension::borderRadius),
-    I("coverSize", &CKyvaneExtension::coverSize),
-    I("controlSize", &CKyvaneExtension::controlSize),
-    I("controlRadius", &CKyvaneExtension::controlRadius),
-    I("padding", &CKyvaneExtension::padding),
-    I("trackPaddingX", &CKyvaneExtension::trackPaddingX),
-    I("trackPaddingY", &CKyvaneExtension::trackPaddingY),
-    T("iconPlay", &CKyvaneExtension::iconPlay),
-    T("iconPause", &CKyvaneExtension::iconPause),
-    T("iconPrevious", &CKyvaneExtension::iconPrevious),
-    T("iconNext", &CKyvaneExtension::iconNext),
-    C("shadowColor", &CKyvaneExtension::shadowColor),
-    I("shadowOffsetX", &CKyvaneExtension::shadowOffsetX),
-    I("shadowOffsetY", &CKyvaneExtension::shadowOffsetY),
-    I("shadowBlur", &CKyvaneExtension::shadowBlur),
-    I("shadowAlpha", &CKyvaneExtension::shadowAlpha),
-    I("displayMode", &CKyvaneExtension::displayMode),
-    I("layout", &CKyvaneExtension::layout),
-    I("preset", &CKyvaneExtension::preset),
-    T("iconFontFamily", &CKyvaneExtension::iconFontFamily),
-};
-
-const Setting* Find(const std::string& name) {
-    for (const Setting& s : kSettings) {
-        if (name == s.name) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
-
-constexpr int kVisibleCount = 16;
-
-// visible.N with N a plain decimal 0..15; -1 otherwise.
-int VisibleIndex(const std::string& name) {
-    if (name.rfind("visible.", 0) != 0) {
-        return -1;
-    }
-    std::string digits = name.substr(8);
-    if (digits.empty() || digits.size() > 2 || (digits.size() == 2 && digits[0] == '0')) {
-        return -1;
-    }
-    for (char c : digits) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-    }
-    int index = std::stoi(digits);
-    return index < kVisibleCount ? index : -1;
-}
 
 [[noreturn]] void Unknown(const std::string& name) {
     throw CHostError("unknown setting \"" + name + "\" (see lumifrost get PROJECT for the names)");
@@ -155,12 +67,9 @@ bool ParseCssColor(const std::string& text, COLORREF& color) {
 
 std::vector<std::string> SettingNames() {
     std::vector<std::string> names;
-    for (const Setting& s : kSettings) {
-        names.push_back(s.name);
-        if (std::string(s.name) == "preset") {
-            for (int i = 0; i < kVisibleCount; ++i) {
-                names.push_back("visible." + std::to_string(i));
-            }
+    for (const SettingInfo& s : Settings()) {
+        if (s.kind != SettingKind::Tracks) {
+            names.push_back(s.name);
         }
     }
     names.push_back("tracks");
@@ -168,37 +77,55 @@ std::vector<std::string> SettingNames() {
 }
 
 bool IsSettingName(const std::string& name) {
-    return Find(name) || VisibleIndex(name) >= 0 || name == "tracks";
+    return FindSetting(name) != nullptr;
 }
 
 std::string GetSetting(const CKyvaneExtension& object, const std::string& name) {
-    if (name == "tracks") {
+    const SettingInfo* s = FindSetting(name);
+    if (!s) {
+        Unknown(name);
+    }
+    switch (s->kind) {
+    case SettingKind::Tracks: {
         std::string text;
         for (const CString& entry : object.tracks) {
             text += entry.ToUtf8() + "\n";
         }
         return text;
     }
-    if (int index = VisibleIndex(name); index >= 0) {
-        return std::to_string(object.visible[index]);
-    }
-    const Setting* s = Find(name);
-    if (!s) {
-        Unknown(name);
-    }
-    switch (s->kind) {
-    case Kind::Text:
+    case SettingKind::Text:
         return (object.*(s->text)).ToUtf8();
-    case Kind::Int:
-        return std::to_string(object.*(s->number));
-    case Kind::Color:
-        return FormatCssColor(object.*(s->color));
+    case SettingKind::Int:
+    case SettingKind::Flag:
+        return std::to_string(NumberOf(object, *s));
+    case SettingKind::Colour:
+        return FormatCssColor(object.*(s->colour));
     }
     return std::string();
 }
 
-void SetSetting(CKyvaneExtension& object, const std::string& name, const std::string& value) {
-    if (name == "tracks") {
+std::string SettingRangeText(const std::string& name) {
+    const SettingInfo* s = FindSetting(name);
+    if (!s || s->range == SettingRange::None) {
+        return std::string();
+    }
+    if (s->range == SettingRange::MinMax) {
+        return std::to_string(s->min) + " to " + std::to_string(s->max);
+    }
+    std::string sizes;
+    for (int size : kFontSizes) {
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
+    }
+    return sizes;
+}
+
+void SetSetting(CKyvaneExtension& object, const std::string& name, const std::string& value, bool force) {
+    const SettingInfo* s = FindSetting(name);
+    if (!s) {
+        Unknown(name);
+    }
+    switch (s->kind) {
+    case SettingKind::Tracks: {
         CStringArray entries;
         size_t start = 0;
         while (start < value.size()) {
@@ -215,29 +142,29 @@ void SetSetting(CKyvaneExtension& object, const std::string& name, const std::st
             start = end + 1;
         }
         object.tracks.Copy(entries);
-        return;
+        break;
     }
-    if (int index = VisibleIndex(name); index >= 0) {
-        object.visible[index] = ParseNumber(name, value);
-        return;
-    }
-    const Setting* s = Find(name);
-    if (!s) {
-        Unknown(name);
-    }
-    switch (s->kind) {
-    case Kind::Text:
+    case SettingKind::Text:
         object.*(s->text) = ParseText(name, value);
         break;
-    case Kind::Int:
-        object.*(s->number) = ParseNumber(name, value);
+    case SettingKind::Int:
+    case SettingKind::Flag: {
+        const int number = ParseNumber(name, value);
+        if (!force && !InRange(*s, number)) {
+            const char* what = s->range == SettingRange::FontSizes ? " refused: the font sizes are "
+                                                                   : " refused: the range is ";
+            throw CHostError(name + "=" + value + what + SettingRangeText(name) +
+                             " (--force stores it anyway)");
+        }
+        NumberOf(object, *s) = number;
         break;
-    case Kind::Color: {
+    }
+    case SettingKind::Colour: {
         COLORREF color = 0;
         if (!ParseCssColor(value, color)) {
             Malformed(name, value, "expected a colour #RRGGBB");
         }
-        object.*(s->color) = color;
+        object.*(s->colour) = color;
         break;
     }
     }

@@ -17,9 +17,13 @@ bool IsSettingName(const std::string& name);
 // Throws CHostError for an unknown name.
 std::string GetSetting(const CKyvaneExtension& object, const std::string& name);
 
-// Changes one setting. Throws CHostError naming the setting for an unknown name or a
-// malformed value; the object is then unchanged.
-void SetSetting(CKyvaneExtension& object, const std::string& name, const std::string& value);
+// Changes one setting. Throws CHostError naming the setting for an unknown name, a
+// malformed value, or (unless force) a number outside the Settings page's range; the
+// object is then unchanged.
+void SetSetting(CKyvaneExtension& object, const std::string& name, const std::string& value,
+                bool force = false);
+// "40 to 999", the font sizes "6, 7, ..., 96", or empty text when the setting's numbers are not checked.
+std::string SettingRangeText(const std::string& name);
 
 // Appends one track entry (url|title|artist|cover). Throws CHostError for a line break or
 // text that is not UTF-8.

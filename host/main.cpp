@@ -5,6 +5,7 @@
 #include "HostError.h"
 #include "ModuleLoader.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -50,6 +51,8 @@ int Finish(int status) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write should fail with EFBIG and be reported, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The global option may stand anywhere before a "--".
     std::vector<std::string> args;
     bool optionsEnded = false;

@@ -1,15 +1,15 @@
 // Glyph maps, glyph look-ups, family names and font files of icon fonts.
 
 #include "iconfont/GlyphMaps.h"
+#include "TextFields.h"
 #include "iconfont/IconFontLists.h"
+#include "iconfont/IconFonts.h"
 #include "iconfont/IconTables.h"
 #include "iconfont/XmlDocument.h"
-#include "web/Formatters.h"
 
 #include "Exceptions.h"
 #include "FileFind.h"
 #include "FontResourceInfo.h"
-#include "KyvaneExtension.h"
 
 #include <cstdint>
 #include <string_view>
@@ -149,15 +149,19 @@ CString GlyphFromCode(const CString& code) {
     return unit == 0 ? CString() : CString(unit);
 }
 
-void CKyvaneExtension::GetIconFontMap(LPCWSTR iconFontName, CStringArray& map) {
+void IconFontMap(const CIconFontLibrary& library, LPCWSTR iconFontName, CStringArray& map) {
     const CString name(iconFontName ? iconFontName : u"");
     CString line;
+    // The built-in tables are sized once: a growing list would for a while live twice.
+    auto room = [&map](size_t count) { map.SetSize(map.GetSize(), static_cast<INT_PTR>(count)); };
     if (name == u"Font Awesome") {
+        room(std::size(FontAwesomeIconTable));
         for (const CIconTableRow& row : FontAwesomeIconTable) {
             line.Format(u"%s|%04x", row.name, row.codePoint);
             map.Add(line);
         }
     } else if (name == u"Material Icons") {
+        room(std::size(MaterialIconTable));
         for (const CIconTableRow& row : MaterialIconTable) {
             line.Format(u"%s|%04x", row.name, row.codePoint);
             map.Add(line);
@@ -168,7 +172,7 @@ void CKyvaneExtension::GetIconFontMap(LPCWSTR iconFontName, CStringArray& map) {
             map.Add(line);
         }
     } else {
-        AppendMapFileLines(iconFontFolder, name, map);
+        AppendMapFileLines(library.iconFontFolder, name, map);
     }
     if (map.IsEmpty()) {
         for (int i = 0; i < FallbackCharacterCount; ++i) {
@@ -178,7 +182,8 @@ void CKyvaneExtension::GetIconFontMap(LPCWSTR iconFontName, CStringArray& map) {
     }
 }
 
-CString CKyvaneExtension::GetIconFontGlyph(LPCWSTR iconFontName, LPCWSTR glyphName) {
+CString IconFontGlyph(const CIconFontLibrary& library, CMapStringToString& glyphCache, LPCWSTR iconFontName,
+                      LPCWSTR glyphName) {
     const CString family(iconFontName ? iconFontName : u"");
     const CString name(glyphName ? glyphName : u"");
     const CString key = family + u"|" + name;
@@ -191,7 +196,7 @@ CString CKyvaneExtension::GetIconFontGlyph(LPCWSTR iconFontName, LPCWSTR glyphNa
         }
     }
     CStringArray map;
-    GetIconFontMap(family, map);
+    IconFontMap(library, family, map);
     for (const CString& line : map) {
         if (ExtractField(line, 0, u'|').CompareNoCase(name) == 0) {
             const CString glyph = GlyphFromCode(ExtractField(line, 1, u'|'));
@@ -202,14 +207,14 @@ CString CKyvaneExtension::GetIconFontGlyph(LPCWSTR iconFontName, LPCWSTR glyphNa
     return CString();
 }
 
-CString CKyvaneExtension::GetFamilyName(LPCWSTR iconFontName) {
+CString IconFamilyName(const CIconFontLibrary& library, LPCWSTR iconFontName) {
     const CString name(iconFontName ? iconFontName : u"");
     for (const CFamilyRow& row : FamilyTable) {
         if (row.iconFont == name.Str()) {
             return CString(row.family);
         }
     }
-    const CString file = GetIconFontFileName(name);
+    const CString file = IconFontFileName(library, name);
     if (!file.IsEmpty()) {
         char16_t description[64] = {};
         DWORD size = sizeof description;
@@ -222,12 +227,12 @@ CString CKyvaneExtension::GetFamilyName(LPCWSTR iconFontName) {
     return name;
 }
 
-CString CKyvaneExtension::GetIconFontFileName(LPCWSTR iconFontName) {
+CString IconFontFileName(const CIconFontLibrary& library, LPCWSTR iconFontName) {
     CFileFind finder;
-    const CString pattern = iconFontFolder + CString(iconFontName ? iconFontName : u"") + u"\\*.ttf";
+    const CString pattern = library.iconFontFolder + CString(iconFontName ? iconFontName : u"") + u"\\*.ttf";
     return FirstFile(finder, finder.FindFile(pattern));
 }
 
-CString CKyvaneExtension::GetFontAwesomeFileName() {
-    return fontAwesomeFolder + u"fontawesome-webfont.ttf";
+CString FontAwesomeFileName(const CIconFontLibrary& library) {
+    return library.fontAwesomeFolder + u"fontawesome-webfont.ttf";
 }

@@ -1,8 +1,10 @@
 #include "iconfont/GlyphPath.h"
 
-#include "web/Formatters.h"
+#include "TextFields.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 bool IsFontAwesomeFamily(const CString& family) {
@@ -33,11 +35,40 @@ CPathPoints ReadPoints(GpPath* path) {
     return read;
 }
 
-void AppendPoint(CString& text, const GpPoint& p) {
-    text += FormatInt(p.X);
-    text += u' ';
-    text += FormatInt(p.Y);
-}
+// Path data is written into one buffer: a number is at most 11 characters.
+class CPathDataWriter {
+public:
+    explicit CPathDataWriter(INT count) { m_text.reserve(static_cast<size_t>(count) * 12 + 8); }
+
+    void Char(char16_t c) { m_text.push_back(c); }
+    void Chars(std::u16string_view s) { m_text.append(s); }
+    // Decimal as FormatInt writes it: a minus sign when negative, no padding.
+    void Number(INT value) {
+        char16_t digits[12];
+        char16_t* end = digits + 12;
+        char16_t* p = end;
+        // Unsigned, so that the most negative value has its digits too.
+        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) {
+            *--p = u'-';
+        }
+        m_text.append(p, static_cast<size_t>(end - p));
+    }
+    void Point(const GpPoint& p) {
+        Number(p.X);
+        Char(u' ');
+        Number(p.Y);
+    }
+    void DropLast() { m_text.pop_back(); }
+    CString Take() { return CString(std::move(m_text)); }
+
+private:
+    std::u16string m_text;
+};
 
 } // namespace
 
@@ -105,29 +136,29 @@ GpPath* CenterGlyphPath(GpPath* path) {
 }
 
 CString WriteSvgPathData(const GpPoint* points, const BYTE* types, INT count) {
-    CString data;
+    CPathDataWriter data(count);
     bool figureOpen = false;
     for (INT i = 0; i < count; ++i) {
         if (i > 0) {
-            data += u' ';
+            data.Char(u' ');
         }
         switch (types[i] & 0xCF) {
         case 0x00:
             if (figureOpen) {
-                data += u"Z ";
+                data.Chars(u"Z ");
             }
-            data += u'M';
-            AppendPoint(data, points[i]);
+            data.Char(u'M');
+            data.Point(points[i]);
             figureOpen = true;
             break;
         case 0x01:
-            data += u'L';
-            AppendPoint(data, points[i]);
+            data.Char(u'L');
+            data.Point(points[i]);
             break;
         case 0x81:
-            data += u'L';
-            AppendPoint(data, points[i]);
-            data += u"Z ";
+            data.Char(u'L');
+            data.Point(points[i]);
+            data.Chars(u"Z ");
             figureOpen = false;
             break;
         case 0x03:
@@ -136,23 +167,23 @@ CString WriteSvgPathData(const GpPoint* points, const BYTE* types, INT count) {
             // before them gives no command for it, and no separator before it.
             if (i + 2 >= count) {
                 if (i > 0) {
-                    data.Delete(data.GetLength() - 1);
+                    data.DropLast();
                 }
-                return data;
+                return data.Take();
             }
-            data += u'C';
-            AppendPoint(data, points[i]);
-            data += u", ";
-            AppendPoint(data, points[i + 1]);
-            data += u", ";
-            AppendPoint(data, points[i + 2]);
+            data.Char(u'C');
+            data.Point(points[i]);
+            data.Chars(u", ");
+            data.Point(points[i + 1]);
+            data.Chars(u", ");
+            data.Point(points[i + 2]);
             i += 2;
             break;
         default:
             break;
         }
     }
-    return data;
+    return data.Take();
 }
 
 CString WriteSvgPathData(GpPath* path) {

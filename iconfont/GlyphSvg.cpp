@@ -1,10 +1,10 @@
 // One icon of the icon font as SVG path data for a 1024 x 1024 view box.
 
-#include "KyvaneExtension.h"
+#include "TextFields.h"
 #include "iconfont/GlyphMaps.h"
 #include "iconfont/GlyphPath.h"
+#include "iconfont/IconFonts.h"
 #include "iconfont/IconTables.h"
-#include "web/Formatters.h"
 
 #include <new>
 
@@ -57,7 +57,7 @@ struct CGlyphObjects {
 
 } // namespace
 
-CString CKyvaneExtension::GetIconSVG(LPCWSTR glyphName) {
+CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, LPCWSTR glyphName) {
     CString name(glyphName ? glyphName : u"");
 
     CString glyph(kDefaultGlyph);
@@ -68,7 +68,7 @@ CString CKyvaneExtension::GetIconSVG(LPCWSTR glyphName) {
     } else {
         // Unlike GetIconFontGlyph, the name is matched with its case.
         CStringArray map;
-        GetIconFontMap(iconFontFamily, map);
+        IconFontMap(library, iconFontFamily, map);
         for (const CString& line : map) {
             if (ExtractField(line, 0, u'|') == name) {
                 glyph = GlyphFromCode(ExtractField(line, 1, u'|'));
@@ -78,8 +78,8 @@ CString CKyvaneExtension::GetIconSVG(LPCWSTR glyphName) {
     }
     char16_t unit = glyph.IsEmpty() ? u'\0' : glyph[0];
 
-    CString fontFile =
-        IsFontAwesomeFamily(iconFontFamily) ? GetFontAwesomeFileName() : GetIconFontFileName(iconFontFamily);
+    CString fontFile = IsFontAwesomeFamily(iconFontFamily) ? FontAwesomeFileName(library)
+                                                           : IconFontFileName(library, iconFontFamily);
 
     CGlyphObjects gp;
     GdipNewPrivateFontCollection(&gp.collection);

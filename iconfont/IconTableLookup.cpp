@@ -1,27 +1,38 @@
 #include "iconfont/IconTables.h"
 
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
-template <int N> const CIconTableRow* FindRow(const CIconTableRow (&table)[N], LPCWSTR name) {
-    const std::u16string_view wanted = name ? name : u"";
+// The tables are looked up by exact name once per glyph request; an index built on first
+// use replaces a walk over hundreds of rows. The first row of a name wins, as in the walk.
+using CIconIndex = std::unordered_map<std::u16string_view, const CIconTableRow*>;
+
+template <int N> CIconIndex IndexOf(const CIconTableRow (&table)[N]) {
+    CIconIndex rows;
+    rows.reserve(N);
     for (const CIconTableRow& row : table) {
-        if (wanted == row.name) {
-            return &row;
-        }
+        rows.emplace(row.name, &row);
     }
-    return nullptr;
+    return rows;
+}
+
+const CIconTableRow* FindRow(const CIconIndex& index, LPCWSTR name) {
+    const auto found = index.find(name ? name : u"");
+    return found == index.end() ? nullptr : found->second;
 }
 
 } // namespace
 
 CString FindFontAwesomeGlyph(LPCWSTR name) {
-    const CIconTableRow* row = FindRow(FontAwesomeIconTable, name);
+    static const CIconIndex index = IndexOf(FontAwesomeIconTable);
+    const CIconTableRow* row = FindRow(index, name);
     return row ? CString(static_cast<char16_t>(row->codePoint)) : CString();
 }
 
 WORD FindMaterialIconCode(LPCWSTR name) {
-    const CIconTableRow* row = FindRow(MaterialIconTable, name);
+    static const CIconIndex index = IndexOf(MaterialIconTable);
+    const CIconTableRow* row = FindRow(index, name);
     return row ? static_cast<WORD>(row->codePoint) : MaterialHomeCode;
 }

@@ -7,7 +7,9 @@
 
 #include "Exceptions.h"
 #include "FileFind.h"
+#include "SafeFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -30,9 +32,40 @@ bool EndsPrimitive(char16_t c) {
     return c == u'\t' || c == u'\r' || c == u'\n' || c == u' ' || c == u',' || c == u']' || c == u'}';
 }
 
+// The token lists of one thread, kept from one parse to the next: a large map's lists are
+// megabytes, and memory fetched fresh from the system is paid for page by page every time.
+// Lists that grew past kKeptTokens are given back after the parse.
+struct CJsonScratch {
+    static constexpr size_t kKeptTokens = size_t(1) << 18;
+    std::vector<CJsonToken> tokens;
+    std::vector<int32_t> jump;
+    std::vector<int32_t> visited;
+
+    static CJsonScratch& ForThisThread() {
+        thread_local CJsonScratch scratch;
+        return scratch;
+    }
+    void Start(size_t textLength) {
+        tokens.clear();
+        jump.clear();
+        visited.clear();
+        // Map files hold about one token per eight characters; the lists still grow as needed.
+        const size_t guess = std::min(textLength / 8 + 16, kKeptTokens);
+        tokens.reserve(guess);
+        jump.reserve(guess);
+    }
+    void Finish() {
+        if (tokens.capacity() > kKeptTokens) {
+            *this = CJsonScratch();
+        }
+    }
+};
+
 class CJsonTokenizer {
 public:
-    CJsonTokenizer(const char16_t* text, int32_t length) : m_text(text), m_length(length) {}
+    CJsonTokenizer(const char16_t* text, int32_t length, CJsonScratch& scratch)
+        : m_text(text), m_length(length), m_tokens(scratch.tokens), m_jump(scratch.jump),
+          m_visited(scratch.visited) {}
 
     int Run();
     const std::vector<CJsonToken>& Tokens() const { return m_tokens; }
@@ -57,12 +90,12 @@ private:
 
     const char16_t* m_text;
     int32_t m_length;
-    std::vector<CJsonToken> m_tokens;
+    std::vector<CJsonToken>& m_tokens;
     // Shortcut up the parent chain past tokens that are already closed. Closed tokens never
     // reopen, so skipping them finds the same token as following every parent link, without
     // walking the whole chain again at every closing bracket.
-    std::vector<int32_t> m_jump;
-    std::vector<int32_t> m_visited;
+    std::vector<int32_t>& m_jump;
+    std::vector<int32_t>& m_visited;
     int32_t m_super = -1;
 };
 
@@ -162,6 +195,13 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
 int CJsonTokenizer::String(int32_t& p) {
     const int32_t start = p + 1;
     for (int32_t q = start; q < m_length; ++q) {
+        // Ordinary characters in a tight loop: only a quote or a backslash needs a look.
+        while (q < m_length && m_text[q] != u'"' && m_text[q] != u'\\') {
+            ++q;
+        }
+        if (q == m_length) {
+            break;
+        }
         const char16_t c = m_text[q];
         if (c == u'"') {
             Add(CJsonToken::String, start, q);
@@ -257,6 +297,14 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
         return 1;
     case CJsonToken::Object:
     case CJsonToken::Array: {
+        // Members and items become children of the element (a member's array items too).
+        if (element) {
+            auto& children = element->children;
+            const size_t needed = children.size() + static_cast<size_t>(token.size);
+            if (needed > children.capacity()) {
+                children.reserve(std::max(needed, 2 * children.capacity()));
+            }
+        }
         Frame frame{index, token.size, element, CString()};
         if (token.type == CJsonToken::Array) {
             if (token.parent != -1 && At(token.parent).type == CJsonToken::String) {
@@ -320,7 +368,13 @@ int CXmlDocument::ParseJson(LPCWSTR text) {
         if (length > static_cast<size_t>(INT32_MAX)) {
             return JsonInvalid; // positions are 32-bit
         }
-        CJsonTokenizer tokenizer(text, static_cast<int32_t>(length));
+        CJsonScratch& scratch = CJsonScratch::ForThisThread();
+        scratch.Start(length);
+        struct CFinish {
+            CJsonScratch& scratch;
+            ~CFinish() { scratch.Finish(); }
+        } finish{scratch};
+        CJsonTokenizer tokenizer(text, static_cast<int32_t>(length), scratch);
         const int result = tokenizer.Run();
         if (result != JsonOk) {
             return result;
@@ -335,29 +389,16 @@ int CXmlDocument::ParseJson(LPCWSTR text) {
 
 int CXmlDocument::LoadJsonFile(LPCWSTR path) try {
     const std::string name = FileSystemPath(path);
-    // Only regular files: a pipe or a device named like a map would block or never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(name, error)) {
+    // Only regular files, checked on the open file: a pipe or a device named like a map would
+    // block or never end.
+    std::vector<BYTE> read;
+    if (!ReadRegularFile(name, read, kMaxProjectFileSize).empty()) {
         return JsonInvalid;
     }
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) {
-        return JsonInvalid;
-    }
-    std::string bytes;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return JsonInvalid;
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(read.data()), read.size());
     // The bytes are text up to their first zero, in the Western ANSI code page.
     const size_t zero = bytes.find('\0');
-    const CString text = AnsiToWide(std::string_view(bytes).substr(0, zero));
+    const CString text = AnsiToWide(bytes.substr(0, zero));
     return ParseJson(text);
 } catch (const std::bad_alloc&) {
     AfxThrowMemoryException();

@@ -1,23 +1,117 @@
 #include "iconfont/XmlDocument.h"
 
+#include <new>
+
+// Elements in blocks: a map file of thousands of glyphs makes tens of thousands of elements,
+// and one allocation per element was most of the reader's time. The whole tree is torn down
+// by one walk over the blocks, which needs no work list and never recurses.
+class CXmlNodePool {
+public:
+    CXmlNodePool() = default;
+    CXmlNodePool(const CXmlNodePool&) = delete;
+    CXmlNodePool& operator=(const CXmlNodePool&) = delete;
+    ~CXmlNodePool() { DestroyAll(); }
+
+    CXmlElement* New() {
+        if (m_blocks.empty() || m_used == kBlockElements) {
+            std::vector<std::unique_ptr<Slot[]>>& spare = SpareBlocks();
+            if (spare.empty()) {
+                m_blocks.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockElements]));
+            } else {
+                m_blocks.push_back(std::move(spare.back()));
+                spare.pop_back();
+            }
+            m_used = 0;
+        }
+        Slot& slot = m_blocks.back()[m_used];
+        auto* element = new (slot.bytes) CXmlElement;
+        slot.alive = true;
+        ++m_used;
+        return element;
+    }
+    // An element released on its own (a subtree removed from the tree).
+    static void Destroyed(CXmlElement* element) { reinterpret_cast<Slot*>(element)->alive = false; }
+
+    // Destroys every element still alive and gives the memory back. Links between pooled
+    // elements are let go first, so no destructor reaches another element.
+    void DestroyAll() {
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            const size_t used = b + 1 == m_blocks.size() ? m_used : kBlockElements;
+            for (size_t i = 0; i < used; ++i) {
+                Slot& slot = m_blocks[b][i];
+                if (!slot.alive) {
+                    continue;
+                }
+                auto* element = reinterpret_cast<CXmlElement*>(slot.bytes);
+                for (auto& child : element->children) {
+                    if (child && child->m_pooled) {
+                        static_cast<void>(child.release());
+                    }
+                }
+                element->~CXmlElement();
+                slot.alive = false;
+            }
+        }
+        std::vector<std::unique_ptr<Slot[]>>& spare = SpareBlocks();
+        for (auto& block : m_blocks) {
+            if (spare.size() < kSpareBlocks) {
+                spare.push_back(std::move(block));
+            }
+        }
+        m_blocks.clear();
+        m_used = 0;
+    }
+
+private:
+    static constexpr size_t kBlockElements = 512;
+    struct Slot {
+        alignas(CXmlElement) unsigned char bytes[sizeof(CXmlElement)];
+        bool alive;
+    };
+    // Blocks of documents gone, kept for the next document of the thread (icon maps are
+    // read one after another), so that their memory is not fetched from the system anew.
+    static constexpr size_t kSpareBlocks = 128;
+    static std::vector<std::unique_ptr<Slot[]>>& SpareBlocks() {
+        thread_local std::vector<std::unique_ptr<Slot[]>> spare;
+        return spare;
+    }
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    size_t m_used = 0;
+};
+
+void CXmlElementRelease::operator()(CXmlElement* element) const {
+    if (element->m_pooled) {
+        element->~CXmlElement();
+        CXmlNodePool::Destroyed(element);
+    } else {
+        delete element;
+    }
+}
+
 CXmlElement::~CXmlElement() {
     RemoveAllChildren();
 }
 
 CXmlElement* CXmlElement::AddChild() {
-    children.push_back(std::make_unique<CXmlElement>());
+    std::unique_ptr<CXmlElement, CXmlElementRelease> child(m_pool ? m_pool->New() : new CXmlElement);
+    child->m_pool = m_pool;
+    child->m_pooled = m_pool != nullptr;
+    children.push_back(std::move(child));
     return children.back().get();
 }
 
 void CXmlElement::RemoveAllChildren() {
     // Descendants are moved onto a work list and freed once they have no children left,
     // so no destructor ever recurses.
-    std::vector<std::unique_ptr<CXmlElement>> pending = std::move(children);
+    std::vector<std::unique_ptr<CXmlElement, CXmlElementRelease>> pending = std::move(children);
     children.clear();
     childCursor = -1;
     while (!pending.empty()) {
-        std::unique_ptr<CXmlElement> element = std::move(pending.back());
+        std::unique_ptr<CXmlElement, CXmlElementRelease> element = std::move(pending.back());
         pending.pop_back();
+        if (!element) {
+            continue; // let go of by the pool's teardown
+        }
         for (auto& child : element->children) {
             pending.push_back(std::move(child));
         }
@@ -29,11 +123,26 @@ CString CXmlElement::GetDecodedValue() const {
     return DecodeEntities(value);
 }
 
-CXmlDocument::CXmlDocument() = default;
-CXmlDocument::~CXmlDocument() = default;
+CXmlDocument::CXmlDocument() : m_pool(std::make_unique<CXmlNodePool>()) {
+    root.m_pool = m_pool.get();
+}
+
+CXmlDocument::~CXmlDocument() {
+    ReleaseTree();
+}
+
+void CXmlDocument::ReleaseTree() {
+    for (auto& child : root.children) {
+        if (child && child->m_pooled) {
+            static_cast<void>(child.release()); // destroyed with the pool below
+        }
+    }
+    root.RemoveAllChildren(); // any element made outside the pool
+    m_pool->DestroyAll();
+}
 
 void CXmlDocument::Clear() {
-    root.RemoveAllChildren();
+    ReleaseTree();
     root.name.Empty();
     root.value.Empty();
     root.childCursor = -1;

@@ -9,6 +9,15 @@
 #include <memory>
 #include <vector>
 
+class CXmlElement;
+class CXmlNodePool;
+
+// Children made by a document live in the document's node pool: releasing one runs its
+// destructor and leaves the memory to the pool. Others are deleted.
+struct LUMIFROST_API CXmlElementRelease {
+    void operator()(CXmlElement* element) const;
+};
+
 class LUMIFROST_API CXmlElement {
 public:
     CXmlElement() = default;
@@ -27,9 +36,18 @@ public:
 
     CString name;
     CString value;
-    std::vector<std::unique_ptr<CXmlElement>> children;
+    std::vector<std::unique_ptr<CXmlElement, CXmlElementRelease>> children;
     // Index of the child GetNextChild answers next; -1 for none.
     INT_PTR childCursor = -1;
+
+private:
+    friend class CXmlDocument;
+    friend class CXmlNodePool;
+    friend struct CXmlElementRelease;
+    // Where AddChild takes new elements from; null for the heap. A pooled element, and every
+    // child it gets, belongs to the document that made it and must not outlive it.
+    CXmlNodePool* m_pool = nullptr;
+    bool m_pooled = false;
 };
 
 class LUMIFROST_API CXmlDocument {
@@ -57,6 +75,10 @@ public:
     int ParseJson(LPCWSTR text);
 
     CXmlElement root;
+
+private:
+    void ReleaseTree();
+    std::unique_ptr<CXmlNodePool> m_pool;
 };
 
 // Replaces the character references &amp; &lt; &gt; &quot; &apos; &nbsp; (any case)

@@ -21,6 +21,41 @@ constexpr size_t kFileSlice = size_t(1) << 30;
 [[noreturn]] void ThrowEndOfFile(CFile* file) {
     throw CArchiveException(CArchiveException::endOfFile, file ? file->GetFilePath() : CString());
 }
+
+// The text length prefix is made in one go, so a text costs two buffer copies, not six.
+constexpr size_t kLongestLengthPrefix = 3 + 1 + 2 + 4 + 8;
+
+template <typename T> BYTE* PutLittleEndian(BYTE* out, T value) {
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        *out++ = static_cast<BYTE>(static_cast<ULONGLONG>(value) >> (8 * i));
+    }
+    return out;
+}
+
+size_t StringLengthPrefix(BYTE* out, ULONGLONG length, BOOL unicode) {
+    BYTE* p = out;
+    if (unicode) {
+        *p++ = 0xFF;
+        p = PutLittleEndian<WORD>(p, 0xFFFE);
+    }
+    if (length < 0xFF) {
+        *p++ = static_cast<BYTE>(length);
+    } else {
+        *p++ = 0xFF;
+        if (length < 0xFFFE) {
+            p = PutLittleEndian(p, static_cast<WORD>(length));
+        } else {
+            p = PutLittleEndian<WORD>(p, 0xFFFF);
+            if (length < 0xFFFFFFFF) {
+                p = PutLittleEndian(p, static_cast<DWORD>(length));
+            } else {
+                p = PutLittleEndian<DWORD>(p, 0xFFFFFFFF);
+                p = PutLittleEndian(p, length);
+            }
+        }
+    }
+    return static_cast<size_t>(p - out);
+}
 } // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
@@ -277,6 +312,14 @@ void CArchive::ReadText(CString& text, ULONGLONG length, int charSize) {
     }
     const size_t count = static_cast<size_t>(length);
     try {
+        if (charSize == 2 && std::endian::native == std::endian::little &&
+            count * sizeof(char16_t) <= m_end - m_current) {
+            std::u16string units(count, u'\0');
+            std::memcpy(units.data(), m_buffer.data() + m_current, count * sizeof(char16_t));
+            m_current += count * sizeof(char16_t);
+            text = CString(std::move(units));
+            return;
+        }
         if (charSize == 1) {
             std::string bytes;
             for (size_t done = 0; done < count;) {
@@ -311,10 +354,12 @@ void CArchive::ReadText(CString& text, ULONGLONG length, int charSize) {
 CArchive& operator<<(CArchive& ar, const CString& text) {
     ar.CheckStoring();
     const std::u16string& units = text.Str();
-    AfxWriteStringLength(ar, units.size(), TRUE);
     if constexpr (std::endian::native == std::endian::little) {
+        BYTE prefix[kLongestLengthPrefix];
+        ar.WriteBytes(prefix, StringLengthPrefix(prefix, units.size(), TRUE));
         ar.WriteBytes(units.data(), units.size() * sizeof(char16_t));
     } else {
+        AfxWriteStringLength(ar, units.size(), TRUE);
         for (char16_t unit : units) {
             ar << static_cast<WORD>(unit);
         }
@@ -324,32 +369,27 @@ CArchive& operator<<(CArchive& ar, const CString& text) {
 
 CArchive& operator>>(CArchive& ar, CString& text) {
     int charSize = 1;
-    ULONGLONG length = AfxReadStringLength(ar, charSize);
+    ULONGLONG length = ar.ReadTextLength(charSize);
     ar.ReadText(text, length, charSize);
     return ar;
 }
 
+ULONGLONG CArchive::ReadTextLength(int& charSize) {
+    CheckLoading();
+    // The common case, a wide text shorter than 255 units with its prefix in the buffer,
+    // without a call per byte.
+    const BYTE* p = m_buffer.data() + m_current;
+    if (m_end - m_current >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0xFF && p[3] < 0xFF) {
+        m_current += 4;
+        charSize = 2;
+        return p[3];
+    }
+    return AfxReadStringLength(*this, charSize);
+}
+
 void AfxWriteStringLength(CArchive& ar, ULONGLONG length, BOOL unicode) {
-    if (unicode) {
-        ar << static_cast<BYTE>(0xFF);
-        ar << static_cast<WORD>(0xFFFE);
-    }
-    if (length < 0xFF) {
-        ar << static_cast<BYTE>(length);
-        return;
-    }
-    ar << static_cast<BYTE>(0xFF);
-    if (length < 0xFFFE) {
-        ar << static_cast<WORD>(length);
-        return;
-    }
-    ar << static_cast<WORD>(0xFFFF);
-    if (length < 0xFFFFFFFF) {
-        ar << static_cast<DWORD>(length);
-        return;
-    }
-    ar << static_cast<DWORD>(0xFFFFFFFF);
-    ar << static_cast<ULONGLONG>(length);
+    BYTE prefix[kLongestLengthPrefix];
+    ar.Write(prefix, static_cast<UINT>(StringLengthPrefix(prefix, length, unicode)));
 }
 
 ULONGLONG AfxReadStringLength(CArchive& ar, int& charSize) {

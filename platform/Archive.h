@@ -82,6 +82,7 @@ private:
     template <typename T> void Put(T value);
     template <typename T> T Get();
     void ReadText(CString& text, ULONGLONG length, int charSize);
+    ULONGLONG ReadTextLength(int& charSize);
 
     CFile* m_file;
     UINT m_mode;

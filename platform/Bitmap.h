@@ -1,10 +1,11 @@
 #pragma once
-// Bitmaps behind HBITMAP, held as QImage.
+// Bitmaps behind HBITMAP, held as 32-bit pixels.
 
 #include "GdiObject.h"
 #include "Types.h"
 
-#include <QImage>
+#include <cstdint>
+#include <vector>
 
 struct BITMAP {
     LONG bmType = 0;
@@ -17,11 +18,14 @@ struct BITMAP {
 };
 
 struct LUMIFROST_API CBitmapData : CGdiObjectData {
-    CBitmapData(QImage picture, int bits) : image(std::move(picture)), bitsPerPixel(bits) {}
+    CBitmapData(int w, int h, std::vector<std::uint32_t> argb, int bits)
+        : width(w), height(h), pixels(std::move(argb)), bitsPerPixel(bits) {}
     int Describe(int size, void* out) const override;
 
-    QImage image;
-    int bitsPerPixel; // as stored in the resource: 24 for the toolbar, 8 for the logo
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, rows top down
+    int bitsPerPixel;                  // as stored in the resource: 24 for the toolbar, 8 for the logo
 };
 
 // Loads a bitmap resource (a BMP file's bytes under type RT_BITMAP). Null when missing or unreadable.

@@ -3,11 +3,14 @@
 #include "Exceptions.h"
 
 void CStringArray::SetSize(INT_PTR newSize, INT_PTR growBy) {
-    (void)growBy;
     if (newSize < 0) {
         AfxThrowInvalidArgException();
     }
     m_items.resize(static_cast<size_t>(newSize));
+    // Room for the next growBy items at once, as the framework's growth step gives.
+    if (growBy > 0 && m_items.capacity() < m_items.size() + static_cast<size_t>(growBy)) {
+        m_items.reserve(m_items.size() + static_cast<size_t>(growBy));
+    }
 }
 
 const CString& CStringArray::GetAt(INT_PTR index) const {

@@ -226,16 +226,27 @@ void CMemFile::Write(const void* buffer, UINT count) {
     if (count == 0) {
         return;
     }
+    const BYTE* in = static_cast<const BYTE*>(buffer);
     try {
-        if (m_position + count > m_data.size()) {
-            m_data.resize(m_position + count);
+        const size_t end = m_position + count;
+        // Doubling keeps a record written in many small pieces at a few reallocations.
+        if (end > m_data.capacity()) {
+            m_data.reserve(std::max({end, 2 * m_data.capacity(), size_t(4096)}));
         }
+        if (m_position > m_data.size()) {
+            m_data.resize(m_position); // a seek past the end leaves zeros in between
+        }
+        const size_t overwrite = std::min<size_t>(count, m_data.size() - m_position);
+        if (overwrite > 0) {
+            std::memcpy(m_data.data() + m_position, in, overwrite);
+        }
+        // Appended without zero-filling first.
+        m_data.insert(m_data.end(), in + overwrite, in + count);
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
     } catch (const std::length_error&) {
         AfxThrowMemoryException();
     }
-    std::memcpy(m_data.data() + m_position, buffer, count);
     m_position += count;
 }
 

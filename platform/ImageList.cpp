@@ -2,15 +2,14 @@
 
 #include "Bitmap.h"
 
-#include <QImage>
-
+#include <algorithm>
 #include <vector>
 
 struct CImageList::Impl {
     int width = 0;
     int height = 0;
     UINT flags = 0;
-    std::vector<QImage> images;
+    std::vector<std::vector<std::uint32_t>> images; // 0xAARRGGBB, width x height each
 };
 
 CImageList::CImageList() = default;
@@ -29,23 +28,24 @@ BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow) {
 }
 
 int CImageList::Add(HBITMAP bitmap, COLORREF mask) {
-    if (!m_impl || !bitmap || bitmap->image.isNull()) {
+    if (!m_impl || !bitmap || bitmap->pixels.empty()) {
         return -1;
     }
     // A bitmap wider than one image holds several side by side, as on Windows.
-    QImage source = bitmap->image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask));
+    const std::uint32_t key = (GetRValue(mask) << 16) | (GetGValue(mask) << 8) | GetBValue(mask);
+    const int w = m_impl->width;
+    const int h = m_impl->height;
     int first = static_cast<int>(m_impl->images.size());
-    for (int x0 = 0; x0 + m_impl->width <= source.width(); x0 += m_impl->width) {
-        QImage cell = source.copy(x0, 0, m_impl->width, m_impl->height);
-        if (m_impl->flags & ILC_MASK) {
-            for (int y = 0; y < cell.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(cell.scanLine(y));
-                for (int x = 0; x < cell.width(); ++x) {
-                    if ((row[x] & 0x00FFFFFF) == (key & 0x00FFFFFF)) {
-                        row[x] = 0;
-                    }
+    for (int x0 = 0; x0 + w <= bitmap->width; x0 += w) {
+        // Rows below the bitmap stay transparent, as a copy beyond a picture's edge does.
+        std::vector<std::uint32_t> cell(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        for (int y = 0; y < std::min(h, bitmap->height); ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t pixel = bitmap->pixels[static_cast<std::size_t>(y) * bitmap->width + x0 + x];
+                if ((m_impl->flags & ILC_MASK) && (pixel & 0x00FFFFFF) == key) {
+                    pixel = 0;
                 }
+                cell[static_cast<std::size_t>(y) * w + x] = pixel;
             }
         }
         m_impl->images.push_back(std::move(cell));
@@ -81,6 +81,8 @@ std::uint32_t CImageList::GetPixel(int index, int x, int y) const {
     if (!m_impl || index < 0 || index >= GetImageCount()) {
         return 0;
     }
-    const QImage& img = m_impl->images[static_cast<size_t>(index)];
-    return img.valid(x, y) ? img.pixel(x, y) : 0;
+    if (x < 0 || y < 0 || x >= m_impl->width || y >= m_impl->height) {
+        return 0;
+    }
+    return m_impl->images[static_cast<size_t>(index)][static_cast<size_t>(y) * m_impl->width + x];
 }

@@ -1,12 +1,9 @@
 #include "publish/PublishPaths.h"
 
 #include "Resources.h"
-#include "module/ModuleState.h"
+#include "SafeFile.h"
 
-#include <atomic>
-#include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -15,37 +12,7 @@ bool IsSeparator(char16_t ch) {
     return ch == u'\\' || ch == u'/';
 }
 
-// A name beside target that no published file uses and no other publish in
-// this or another process picks at the same time.
-fs::path TemporaryBeside(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::string name = ".~" + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(counter++) + ".tmp";
-    return target.parent_path() / name;
-}
-
-bool RenameOver(const fs::path& temporary, const fs::path& target) {
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
 } // namespace
-
-bool IsWebAddress(const CString& text) {
-    CString lower = text;
-    lower.MakeLower();
-    return lower.Find(u"http:") >= 0 || lower.Find(u"https:") >= 0;
-}
-
-CString FileNameOfPath(const CString& path) {
-    const std::u16string& s = path.Str();
-    size_t pos = s.find_last_of(u"\\/");
-    return pos == std::u16string::npos ? path : CString(s.substr(pos + 1));
-}
 
 void CreateFolderPath(const CString& path) {
     const std::u16string& s = path.Str();
@@ -58,12 +25,20 @@ void CreateFolderPath(const CString& path) {
     fs::create_directory(ToFileSystemPath(path), ec);
 }
 
-int WriteResourceFile(LPCWSTR name, LPCWSTR type, const CString& folder) {
-    HINSTANCE module = LumifrostModuleInstance();
+bool LoadWebFile(LPCWSTR name, LPCWSTR type, const void*& bytes, std::size_t& size) {
+    // The files are resources of the image this code is linked into: the module.
+    HINSTANCE module = ModuleHandleFromAddress(reinterpret_cast<const void*>(&LoadWebFile));
     HRSRC resource = FindResourceW(module, name, type);
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) {
+    bytes = loaded ? LockResource(loaded) : nullptr;
+    size = bytes ? SizeofResource(module, resource) : 0;
+    return bytes != nullptr;
+}
+
+int WriteResourceFile(LPCWSTR name, LPCWSTR type, const CString& folder) {
+    const void* bytes = nullptr;
+    std::size_t size = 0;
+    if (!LoadWebFile(name, type, bytes, size)) {
         return 1;
     }
     // Only the file name is lower-cased: the host's folder may hold capitals on a
@@ -75,8 +50,14 @@ int WriteResourceFile(LPCWSTR name, LPCWSTR type, const CString& folder) {
     }
     CString base = folder;
     base.TrimRight(u"\\/");
-    const fs::path target = ToFileSystemPath(base + u"/" + fileName);
-    return WriteFileAtomically(target, bytes, SizeofResource(module, resource)) ? 1 : 0;
+    if (base.IsEmpty()) {
+        return 0; // a folder text without a name is not the file-system root
+    }
+    CSafeFolder target;
+    if (!target.Open(ToFileSystemPath(base).string()).empty()) {
+        return 0;
+    }
+    return target.WriteFile(fileName.ToUtf8(), bytes, size).empty() ? 1 : 0;
 }
 
 fs::path ToFileSystemPath(const CString& path) {
@@ -113,35 +94,4 @@ bool IsBelowFolder(const fs::path& folder, const fs::path& target) {
         return false;
     }
     return *t != ".." && *t != ".";
-}
-
-bool CopyFileAtomically(const fs::path& source, const fs::path& target) {
-    std::error_code ec;
-    if (!fs::is_regular_file(source, ec)) {
-        return false;
-    }
-    const fs::path temporary = TemporaryBeside(target);
-    if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return RenameOver(temporary, target);
-}
-
-bool WriteFileAtomically(const fs::path& target, const void* data, std::size_t size) {
-    const fs::path temporary = TemporaryBeside(target);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.close();
-        if (out.fail()) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    return RenameOver(temporary, target);
 }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 DEBIAN_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format
   qt6-base-dev qt6-svg-dev libgl-dev
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev libfontconfig-dev fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   chromium
   fonts-font-awesome fonts-material-design-icons-iconfont fonts-dejavu-core
@@ -16,6 +16,7 @@ DEBIAN_PACKAGES=(
   rapidjson-dev nlohmann-json3-dev
   xdg-utils
   poppler-utils
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libebur128-dev ffmpeg
   firefox-esr webkit2gtk-driver xvfb xauth pulseaudio
 )
 

@@ -1,4 +1,3 @@
-#include "KyvaneExtension.h"
 #include "ui/HelpPage.h"
 
 #include "Resources.h"
@@ -6,8 +5,8 @@
 
 BOOL CHelpPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->code == PSN_HELP && m_owner) {
-        m_owner->OpenHelpFile();
+    if (header && header->code == PSN_HELP && m_openHelp) {
+        m_openHelp();
     }
     return CPropertyPage::OnNotify(wParam, lParam, result);
 }
@@ -20,10 +19,7 @@ CString HelpFilePath(const CString& modulePath) {
     return path;
 }
 
-void CKyvaneExtension::OpenHelpFile() {
-    // The module's own file, not the host's; the whole path, however long.
-    const CString module =
-        GetModuleFileName(ModuleHandleFromAddress(reinterpret_cast<const void*>(&HelpFilePath)));
-    const CString manual = HelpFilePath(module);
+void OpenManual(const CString& modulePath) {
+    const CString manual = HelpFilePath(modulePath);
     ShellExecuteW(nullptr, u"open", manual, nullptr, nullptr, 1 /* SW_SHOWNORMAL */);
 }

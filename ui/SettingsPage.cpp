@@ -42,11 +42,8 @@ constexpr int kBrandText = 5119;
 
 } // namespace
 
-CSettingsPage::CSettingsPage(CKyvaneExtension* owner) : CHelpPropertyPage(&kSettingsTemplate, owner) {
-    for (int& v : visible) {
-        v = 1;
-    }
-}
+CSettingsPage::CSettingsPage(std::function<void()> openHelp)
+    : CHelpPropertyPage(&kSettingsTemplate, std::move(openHelp)) {}
 
 void CSettingsPage::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, 160, m_track);

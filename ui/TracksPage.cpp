@@ -2,7 +2,7 @@
 #include "ui/AddMediaDlg.h"
 #include "ui/DialogTemplates.h"
 
-#include "web/Formatters.h"
+#include "settings/PlayerSettings.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ constexpr int kMoveDown = 292;
 
 } // namespace
 
-CLumifrostPlayerDlg::CLumifrostPlayerDlg(CKyvaneExtension* owner)
-    : CHelpPropertyPage(&kTracksTemplate, owner) {}
+CLumifrostPlayerDlg::CLumifrostPlayerDlg(std::function<void()> openHelp)
+    : CHelpPropertyPage(&kTracksTemplate, std::move(openHelp)) {}
 
 void CLumifrostPlayerDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, kList, m_list);
@@ -35,9 +35,8 @@ BOOL CLumifrostPlayerDlg::OnInitDialog() {
     m_list.InsertColumn(3, u"Image", LVCFMT_LEFT, 0);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     for (INT_PTR i = 0; i < m_tracks.GetSize(); ++i) {
-        const CString& entry = m_tracks[i];
-        const CString fields[4] = {ExtractField(entry, 0, u'|'), ExtractField(entry, 1, u'|'),
-                                   ExtractField(entry, 2, u'|'), ExtractField(entry, 3, u'|')};
+        const CTrackEntry entry = CTrackEntry::Parse(m_tracks[i]);
+        const CString fields[4] = {entry.url, entry.title, entry.artist, entry.cover};
         InsertRow(static_cast<int>(i), fields);
     }
     return TRUE;
@@ -58,8 +57,9 @@ int CLumifrostPlayerDlg::FirstSelected() const {
 void CLumifrostPlayerDlg::OnOK() {
     m_tracks.RemoveAll();
     for (int i = 0; i < m_list.GetItemCount(); ++i) {
-        m_tracks.Add(m_list.GetItemText(i, 0) + u"|" + m_list.GetItemText(i, 1) + u"|" +
-                     m_list.GetItemText(i, 2) + u"|" + m_list.GetItemText(i, 3));
+        m_tracks.Add(CTrackEntry{m_list.GetItemText(i, 0), m_list.GetItemText(i, 1), m_list.GetItemText(i, 2),
+                                 m_list.GetItemText(i, 3)}
+                         .Join());
     }
     CHelpPropertyPage::OnOK();
 }

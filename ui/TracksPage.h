@@ -8,7 +8,7 @@
 
 class CLumifrostPlayerDlg : public CHelpPropertyPage {
 public:
-    explicit CLumifrostPlayerDlg(CKyvaneExtension* owner = nullptr);
+    explicit CLumifrostPlayerDlg(std::function<void()> openHelp = {});
 
     CStringArray m_tracks;
     CListCtrl m_list;

@@ -1,31 +1,27 @@
 // Stylesheet rules for one responsive breakpoint: the six sizes its record holds.
 
-#include "KyvaneExtension.h"
+#include "settings/SettingsRecord.h"
 #include "web/CssRules.h"
 #include "web/Formatters.h"
+#include "web/WebOutput.h"
 
 #include <algorithm>
 
-CString CKyvaneExtension::GetBreakPointCSS(int, int, int index, int) {
-    int size = fontSize;
-    int corePadding = padding;
-    int trackX = trackPaddingX;
-    int trackY = trackPaddingY;
-    int control = controlSize;
-    int cover = coverSize;
-
+CString PlayerBreakpointStylesheet(const CPlayerSettings& s, const CMapStringToString& breakpointData,
+                                   int index) {
+    CBreakpointValues values = s.BreakpointValues();
     CString record;
     if (breakpointData.Lookup(FormatInt(index), record) && !record.IsEmpty()) {
-        int* values[] = {&size, &corePadding, &trackX, &trackY, &control, &cover};
-        for (int i = 0; i < 6; ++i) {
-            CString field = ExtractField(record, i, u'|');
-            if (!field.IsEmpty()) {
-                *values[i] = ParseLeadingInt(field);
-            }
-        }
+        ReadBreakpointRecord(record, values);
     }
+    const int size = values.fontSize;
+    const int corePadding = values.padding;
+    const int trackX = values.trackPaddingX;
+    const int trackY = values.trackPaddingY;
+    const int control = values.controlSize;
+    const int cover = values.coverSize;
 
-    CCssWriter css;
+    CCssWriter css(400);
     css.Rule(u"#$ID$");
     css.Line(u"font-size: " + PointSizeToPixels(size) + u"px;");
     css.End();
@@ -51,5 +47,5 @@ CString CKyvaneExtension::GetBreakPointCSS(int, int, int index, int) {
     css.Px(u"height", playSize);
     css.Px(u"font-size", std::max(control, 18));
     css.End();
-    return css.Text();
+    return css.Take();
 }

@@ -4,10 +4,14 @@
 
 #include "CString.h"
 
+#include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 class CCssWriter {
 public:
+    // Room for about this many characters from the start, so the text rarely grows.
+    explicit CCssWriter(size_t expectedLength = 0) { m_text.Str().reserve(expectedLength); }
     // Opens a rule; every selector but the last carries its own trailing comma.
     void Rule(std::initializer_list<const char16_t*> selectors);
     void Rule(const char16_t* selector) { Rule({selector}); }
@@ -17,6 +21,8 @@ public:
     void Px(const char16_t* name, int value);
     void End();
     const CString& Text() const { return m_text; }
+    // Hands the text over without a copy.
+    CString Take() { return std::move(m_text); }
 
 private:
     CString m_text;

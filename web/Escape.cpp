@@ -1,31 +1,38 @@
 #include "web/Escape.h"
 
 namespace {
+// The stretches between special characters are copied in one go; most texts have none.
 CString EscapeHtml(const CString& text, bool quotes) {
+    const std::u16string& in = text.Str();
+    const char16_t* specials = quotes ? u"&<>\"" : u"&<>";
+    size_t special = in.find_first_of(specials);
+    if (special == std::u16string::npos) {
+        return text;
+    }
     CString out;
-    out.Str().reserve(text.Str().size());
-    for (char16_t ch : text.Str()) {
-        switch (ch) {
+    std::u16string& o = out.Str();
+    o.reserve(in.size() + 16);
+    size_t from = 0;
+    while (special != std::u16string::npos) {
+        o.append(in, from, special - from);
+        switch (in[special]) {
         case u'&':
-            out += u"&amp;";
+            o.append(u"&amp;");
             break;
         case u'<':
-            out += u"&lt;";
+            o.append(u"&lt;");
             break;
         case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            if (quotes) {
-                out += u"&quot;";
-            } else {
-                out += ch;
-            }
+            o.append(u"&gt;");
             break;
         default:
-            out += ch;
+            o.append(u"&quot;");
+            break;
         }
+        from = special + 1;
+        special = in.find_first_of(specials, from);
     }
+    o.append(in, from, std::u16string::npos);
     return out;
 }
 } // namespace

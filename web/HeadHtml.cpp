@@ -1,22 +1,25 @@
 // Page-head lines: web fonts, the two published web files and the start-up script.
 
-#include "KyvaneExtension.h"
-#include "web/FontService.h"
+#include "settings/FontService.h"
+#include "web/Escape.h"
+#include "web/WebOutput.h"
 
 namespace {
-// "sub/" for a web file's publish sub-folder, nothing when it goes beside the page.
+// "sub/" for a web file's publish sub-folder, nothing when it goes beside the page; escaped,
+// since the rule is the host's text and ends up inside a double-quoted attribute.
 CString FolderPrefix(const CString& sub) {
-    return sub.IsEmpty() ? CString() : sub + u"/";
+    return sub.IsEmpty() ? CString() : EscapeHtmlAttribute(sub + u"/");
 }
 } // namespace
 
-CString CKyvaneExtension::GetHeaderHtml() {
-    const CString cssFolder = FolderPrefix(GetPublishSubFolder(u"x.css"));
-    const CString jsFolder = FolderPrefix(GetPublishSubFolder(u"x.js"));
+CString PlayerHeadHtml(const CPublishSetup& setup) {
+    const CString cssFolder = FolderPrefix(PublishSubFolder(setup.publishFolders, u"x.css"));
+    const CString jsFolder = FolderPrefix(PublishSubFolder(setup.publishFolders, u"x.js"));
     const CString stylesheetOrigin(kFontStylesheetOrigin);
     const CString fontFileOrigin(kFontFileOrigin);
 
     CString head;
+    head.Str().reserve(700 + static_cast<size_t>(cssFolder.GetLength() + jsFolder.GetLength()));
     head += u"<link rel=\"preconnect\" href=\"" + stylesheetOrigin + u"\">\r\n";
     head += u"<link rel=\"preconnect\" href=\"" + fontFileOrigin + u"\" crossorigin>\r\n";
     head += u"<link rel=\"stylesheet\" href=\"" + stylesheetOrigin +

@@ -1,9 +1,8 @@
 // Body markup of one player: root element, ambient layer, playlist, main panel.
 
-#include "KyvaneExtension.h"
-#include "publish/PublishPaths.h"
 #include "web/Escape.h"
 #include "web/Formatters.h"
+#include "web/WebOutput.h"
 
 namespace {
 enum Flag {
@@ -27,76 +26,63 @@ enum Flag {
 
 constexpr const char16_t* kEol = u"\r\n";
 
-// A published file's name as a piece of an address: "%", "#" and "?" would otherwise end
-// or escape the path in the browser, which would then ask for a file that is not there.
-CString AddressOfFileName(const CString& name) {
-    CString piece;
-    for (char16_t c : name.Str()) {
-        if (c == u'%') {
-            piece += u"%25";
-        } else if (c == u'#') {
-            piece += u"%23";
-        } else if (c == u'?') {
-            piece += u"%3F";
-        } else {
-            piece += c;
-        }
-    }
-    return piece;
+void AppendTrackButton(const CPublishSetup& setup, const CString& line, CString& text) {
+    const CTrackEntry entry = CTrackEntry::Parse(line);
+    const CString url = PlaceOfMedia(setup, entry.url).address;
+    const CString& title = entry.title;
+    const CString& artist = entry.artist;
+    const CString cover = entry.cover.IsEmpty() ? CString() : PlaceOfMedia(setup, entry.cover).address;
+    text += u"         <button type=\"button\" class=\"glass-track\" data-artist=\"";
+    text += EscapeHtmlAttribute(artist);
+    text += u"\" data-title=\"";
+    text += EscapeHtmlAttribute(title);
+    text += u"\" data-cover=\"";
+    text += EscapeHtmlAttribute(cover);
+    text += u"\" data-url=\"";
+    text += EscapeHtmlAttribute(url);
+    text += u"\"><span class=\"glass-track-info\"><span class=\"glass-track-title\">";
+    text += EscapeHtmlText(title);
+    text += u"</span><span class=\"glass-track-artist\">";
+    text += EscapeHtmlText(artist);
+    text += u"</span></span><span class=\"glass-track-duration\">--:--</span></button>";
+    text += kEol;
 }
 
-// The address a visitor's browser finds a media file at once it is published.
-CString PublishedAddress(CKyvaneExtension& object, const CString& path) {
-    if (IsWebAddress(path)) {
-        return path;
+// About the length of every track button together, from the entries alone: each field appears
+// at most twice (attribute and text), around some 230 fixed characters. The page's text is
+// sized once from it instead of growing (and for a while living twice); a guess short of
+// unusual escaping only means one more growth step.
+size_t TrackButtonsLength(const CPlayerSettings& s, const CPublishSetup& setup) {
+    const size_t prefix = static_cast<size_t>(setup.sharedFolder.GetLength()) + 16;
+    size_t length = 0;
+    for (const CString& entry : s.tracks) {
+        length += 260 + 2 * (static_cast<size_t>(entry.GetLength()) + prefix);
     }
-    CString address = object.GetSharedFolder();
-    CString sub = object.GetPublishSubFolder(path);
-    if (!sub.IsEmpty()) {
-        address += sub + u"/";
-    }
-    return address + AddressOfFileName(FileNameOfPath(path));
+    return length;
 }
 
-CString TrackButtons(CKyvaneExtension& object) {
-    CString text;
-    for (const CString& entry : object.tracks) {
-        CString url = PublishedAddress(object, ExtractField(entry, 0, u'|'));
-        CString title = ExtractField(entry, 1, u'|');
-        CString artist = ExtractField(entry, 2, u'|');
-        CString cover = ExtractField(entry, 3, u'|');
-        if (!cover.IsEmpty()) {
-            cover = PublishedAddress(object, cover);
-        }
-        text += u"         <button type=\"button\" class=\"glass-track\" data-artist=\"";
-        text += EscapeHtmlAttribute(artist);
-        text += u"\" data-title=\"";
-        text += EscapeHtmlAttribute(title);
-        text += u"\" data-cover=\"";
-        text += EscapeHtmlAttribute(cover);
-        text += u"\" data-url=\"";
-        text += EscapeHtmlAttribute(url);
-        text += u"\"><span class=\"glass-track-info\"><span class=\"glass-track-title\">";
-        text += EscapeHtmlText(title);
-        text += u"</span><span class=\"glass-track-artist\">";
-        text += EscapeHtmlText(artist);
-        text += u"</span></span><span class=\"glass-track-duration\">--:--</span></button>";
-        text += kEol;
+void AppendTrackButtons(const CPlayerSettings& s, const CPublishSetup& setup, CString& text) {
+    for (const CString& line : s.tracks) {
+        AppendTrackButton(setup, line, text);
     }
-    return text;
 }
+
+// Room for the markup around the track buttons with every part shown.
+constexpr size_t kFixedMarkupLength = 4096;
 } // namespace
 
-CString CKyvaneExtension::GetHtml(LPCWSTR) {
-    auto on = [this](Flag flag) { return visible[flag] != 0; };
+CString PlayerMarkup(const CPlayerSettings& s, const CPublishSetup& setup) {
+    auto on = [&s](Flag flag) { return s.visible[flag] != 0; };
     CString html;
+    html.Str().reserve(kFixedMarkupLength + 6 * static_cast<size_t>(s.brandText.GetLength()) +
+                       TrackButtonsLength(s, setup));
     auto line = [&html](const char16_t* text) {
         html += text;
         html += kEol;
     };
 
     html += u"<div id=\"$ID$\" class=\"lumifrost-player";
-    if (layout == 1) {
+    if (s.layout == 1) {
         html += u" glass-compact";
     }
     line(u"\">");
@@ -105,7 +91,6 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
         line(u"   <div class=\"glass-ambient\"><div class=\"glass-glow glass-blob-1\"></div><div "
              u"class=\"glass-glow glass-blob-2\"></div><div class=\"glass-glow glass-blob-3\"></div></div>");
     }
-    const CString tracksText = TrackButtons(*this);
     if (on(kPlaylist)) {
         line(u"   <aside class=\"glass-playlist\">");
         line(u"      <div class=\"glass-sidebar-header\"><div class=\"glass-sidebar-title\"><span "
@@ -113,7 +98,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
              u"type=\"button\" class=\"glass-icon-button glass-close-playlist "
              u"material-symbols-rounded\">close</button></div>");
         line(u"      <div class=\"glass-playlist-items\">");
-        html += tracksText;
+        AppendTrackButtons(s, setup, html);
         line(u"      </div>");
         line(u"   </aside>");
     }
@@ -135,7 +120,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
         if (on(kBrand)) {
             html += u"         <div class=\"glass-brand\"><span "
                     u"class=\"material-symbols-rounded\">graphic_eq</span><span>";
-            html += EscapeHtmlText(brandText);
+            html += EscapeHtmlText(s.brandText);
             line(u"</span></div>");
         }
         line(u"         <span></span>");
@@ -209,7 +194,7 @@ CString CKyvaneExtension::GetHtml(LPCWSTR) {
     if (!on(kPlaylist)) {
         // Hidden, the tracks stay in the page for the player script to find.
         line(u"   <div class=\"glass-playlist-items\" style=\"display:none\">");
-        html += tracksText;
+        AppendTrackButtons(s, setup, html);
         line(u"   </div>");
     }
     line(u"</div>");

@@ -132,8 +132,8 @@ TEST_F(Commands, SetWritesEachKindOfValue) {
     const Case cases[] = {
         {"glassColor=#a0b1c2", "glassColor", "#A0B1C2\n"},
         {"shadowColor=#000001", "shadowColor", "#000001\n"},
-        {"fontSize=-3", "fontSize", "-3\n"},
-        {"coverSize=+2147483647", "coverSize", "2147483647\n"},
+        {"fontSize=12", "fontSize", "12\n"},
+        {"coverSize=+999", "coverSize", "999\n"},
         {"layout=1", "layout", "1\n"},
         {"visible.10=0", "visible.10", "0\n"},
         {"brandText=Stüdio ♫ «Nord»", "brandText", "Stüdio ♫ «Nord»\n"},
@@ -145,6 +145,50 @@ TEST_F(Commands, SetWritesEachKindOfValue) {
         ASSERT_EQ(r.status, 0) << c.assignment << r.err;
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(Get(c.name), c.shown) << c.assignment;
+    }
+}
+
+// Numbers outside the Settings page's ranges are refused unless --force stores them as given.
+TEST_F(Commands, SetChecksNumbersAgainstTheirRanges) {
+    const std::string before = ReadFile(project);
+    const std::pair<const char*, const char*> refused[] = {
+        {"coverSize=5000", "coverSize=5000 refused: the range is 40 to 999"},
+        {"coverSize=39", "coverSize=39 refused: the range is 40 to 999"},
+        {"borderWidth=21", "borderWidth=21 refused: the range is 0 to 20"},
+        {"spacing=-1", "spacing=-1 refused: the range is 0 to 100"},
+        {"shadowAlpha=256", "shadowAlpha=256 refused: the range is 0 to 255"},
+        {"layout=7", "layout=7 refused: the range is 0 to 1"},
+        {"visible.3=2", "visible.3=2 refused: the range is 0 to 1"},
+        {"fontSize=17", "fontSize=17 refused: the font sizes are 6, 7, 8,"},
+    };
+    for (const auto& [assignment, message] : refused) {
+        CRunResult r = RunLumifrost({"set", project, "brandText=changed", assignment});
+        EXPECT_EQ(r.status, 1) << assignment;
+        EXPECT_TRUE(Contains(r.err, message)) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(ReadFile(project), before) << assignment;
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* name;
+        const char* shown;
+    } accepted[] = {
+        {{"coverSize=999"}, "coverSize", "999\n"},
+        {{"coverSize=40"}, "coverSize", "40\n"},
+        {{"borderWidth=20"}, "borderWidth", "20\n"},
+        {{"shadowOffsetX=-255"}, "shadowOffsetX", "-255\n"},
+        {{"glassOpacity=1000"}, "glassOpacity", "1000\n"},
+        {{"--force", "coverSize=1200"}, "coverSize", "1200\n"},
+        {{"fontSize=-3", "--force"}, "fontSize", "-3\n"},
+        {{"--force", "coverSize=+2147483647"}, "coverSize", "2147483647\n"},
+        {{"--force", "visible.3=2"}, "visible.3", "2\n"},
+    };
+    for (const auto& c : accepted) {
+        std::vector<std::string> args{"set", project};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CRunResult r = RunLumifrost(args);
+        ASSERT_EQ(r.status, 0) << c.args.back() << r.err;
+        EXPECT_EQ(Get(c.name), c.shown) << c.args.back();
     }
 }
 

@@ -94,7 +94,10 @@ TEST_F(Publish, CopiesLocalMediaAndWarnsAboutMissingOnes) {
     EXPECT_EQ(r.err, "lumifrost: warning: track 2: audio file \"" + (folder / "gone.mp3") +
                          "\" does not exist; it is not published\n"
                          "lumifrost: warning: track 2: cover file \"" +
-                         (folder / "gone.png") + "\" does not exist; it is not published\n");
+                         (folder / "gone.png") + "\" does not exist; it is not published\n"
+                         "lumifrost: warning: track 1: audio file \"" + (folder / "song.wav") +
+                         "\" cannot be read or decoded (Invalid data found when processing input); it is "
+                         "published without facts\n");
     EXPECT_EQ(ReadFile(site + "/media/song.wav"), "RIFF....WAVE");
     EXPECT_EQ(ReadFile(site + "/media/covers/art.png"), "\x89PNG");
     std::string page = ReadFile(site + "/index.html");

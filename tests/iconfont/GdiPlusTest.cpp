@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +156,36 @@ TEST(GdiPlusFontCollection, LoadsOneFileAndListsItsFamily) {
         c.reset(); // a listed family outlives its collection
         EXPECT_EQ(FamilyName(f.get()), CString(k.family));
     }
+}
+
+// Opened faces are kept for the next collection of the same file, but a file that was
+// replaced or rewritten under the same name is read anew.
+TEST(GdiPlusFontCollection, AFileChangedOnDiskIsReadAnew) {
+    char pattern[] = "/tmp/lumifrost-face-cache-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::filesystem::path file = dir / "icons.ttf";
+    const auto copy = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy_file(TestIconsFont(), file, copy);
+    EXPECT_EQ(FamilyName(FirstFamily(LoadCollection(file.string()).get()).get()),
+              CString(u"Lumifrost Test Icons"));
+    EXPECT_EQ(FamilyName(FirstFamily(LoadCollection(file.string()).get()).get()),
+              CString(u"Lumifrost Test Icons"));
+    // Replaced by another font (a new file under the old name).
+    std::filesystem::remove(file);
+    std::filesystem::copy_file(FontAwesomeFont(), file, copy);
+    EXPECT_EQ(FamilyName(FirstFamily(LoadCollection(file.string()).get()).get()), CString(u"FontAwesome"));
+    // Rewritten in place with the first font again.
+    std::filesystem::copy_file(TestIconsFont(), file, copy);
+    EXPECT_EQ(FamilyName(FirstFamily(LoadCollection(file.string()).get()).get()),
+              CString(u"Lumifrost Test Icons"));
+    // Gone: nothing is served from memory.
+    std::filesystem::remove(file);
+    GpFontCollection* c = nullptr;
+    ASSERT_EQ(GdipNewPrivateFontCollection(&c), Gdiplus::Ok);
+    Collection owned(c);
+    EXPECT_EQ(GdipPrivateAddFontFile(c, Wide(file.string())), Gdiplus::FileNotFound);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(GdiPlusFontCollection, FilesThatHoldNoFontAddNothing) {

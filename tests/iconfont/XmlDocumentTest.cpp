@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
 CXmlElement* AddNamed(CXmlElement& parent, const char16_t* name) {
@@ -90,4 +94,57 @@ TEST(XmlDocument, DeepTreeIsFreedWithoutRecursion) {
     }
     root.reset(); // a recursive destructor would overflow the stack here
     SUCCEED();
+}
+
+// Documents take their elements from blocks that outlive them for the next document of the
+// thread: trees read one after another, side by side, cleared or cut down in part must
+// never share an element.
+TEST(XmlDocument, DocumentsSideBySideKeepTheirOwnElements) {
+    auto map = [](int glyphs, const char16_t* word) {
+        std::u16string json = u"{\"icons\": {";
+        for (int i = 0; i < glyphs; ++i) {
+            json += (i ? u", \"" : u"\"") + CString::FromUtf8(std::to_string(i)).Str() +
+                    u"\": {\"name\": \"" + word + u"-long-enough-to-allocate\", \"tags\": [\"a\", \"b\"]}";
+        }
+        return json + u"}}";
+    };
+    auto shape = [](const CXmlDocument& d) {
+        std::u16string out;
+        std::vector<const CXmlElement*> pending{&d.root};
+        while (!pending.empty()) {
+            const CXmlElement* e = pending.back();
+            pending.pop_back();
+            out += e->name.Str() + u"=" + e->value.Str() + u";";
+            for (auto child = e->children.rbegin(); child != e->children.rend(); ++child) {
+                pending.push_back(child->get());
+            }
+        }
+        return out;
+    };
+    const std::u16string first = map(3000, u"first");
+    const std::u16string second = map(2000, u"second");
+    const std::u16string third = map(4000, u"third");
+
+    auto a = std::make_unique<CXmlDocument>();
+    CXmlDocument b;
+    ASSERT_EQ(a->ParseJson(first.c_str()), 0);
+    ASSERT_EQ(b.ParseJson(second.c_str()), 0);
+    const std::u16string secondShape = shape(b);
+    // Part of a's tree goes on its own, then the rest with a.
+    a->root.children.front()->children.front()->RemoveAllChildren();
+    a->root.children.front()->children.erase(a->root.children.front()->children.begin() + 1);
+    a.reset();
+    CXmlDocument c;
+    ASSERT_EQ(c.ParseJson(third.c_str()), 0);
+    CXmlDocument fresh;
+    ASSERT_EQ(fresh.ParseJson(third.c_str()), 0);
+    EXPECT_EQ(shape(b), secondShape);
+    EXPECT_EQ(shape(c), shape(fresh));
+    EXPECT_EQ(c.root.children.front()->children.size(), 4000u);
+    // An element added by hand to a read tree goes with the tree.
+    c.root.children.front()->AddChild()->value = u"added by hand, long enough to allocate";
+    b.Clear();
+    ASSERT_EQ(b.ParseJson(u"{\"x\": \"y\"}"), 0);
+    EXPECT_EQ(shape(b), u"JSON=;x=y;");
+    EXPECT_EQ(shape(c), shape(fresh) + u"=added by hand, long enough to allocate;");
 }

@@ -503,4 +503,21 @@ TEST(File, MemFileReadsWritesAndSeeks) {
     EXPECT_EQ(file.Read(buf, 16), 8u);
     EXPECT_EQ(file.Read(buf, 16), 0u);
     EXPECT_THROW(file.Seek(-1, CFile::begin), CFileException);
+    // A write that starts inside the data and runs past its end overwrites, then appends.
+    file.Seek(6, CFile::begin);
+    file.Write("XYZ", 3);
+    EXPECT_EQ(file.GetData(), (Bytes{'h', 'E', 'L', 'l', 'o', 0, 'X', 'Y', 'Z'}));
+    EXPECT_EQ(file.GetPosition(), 9u);
+}
+
+// Many small writes, as the archive's buffer makes them, add up to the same bytes.
+TEST(File, MemFileGrowsThroughManySmallWrites) {
+    CMemFile file;
+    Bytes expected;
+    for (int i = 0; i < 100000; ++i) {
+        const BYTE piece[3] = {static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), static_cast<BYTE>(i >> 16)};
+        file.Write(piece, 1 + i % 3);
+        expected.insert(expected.end(), piece, piece + 1 + i % 3);
+    }
+    EXPECT_EQ(file.GetData(), expected);
 }

@@ -55,8 +55,9 @@ std::set<std::string> FontconfigTrueTypeFamilies() {
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     for (int i = 0; set && i < set->nfont; ++i) {
+        // Every family name a face carries ("DejaVu Sans" and "DejaVu Sans Condensed").
         FcChar8* family = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
+        for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
             families.insert(reinterpret_cast<const char*>(family));
         }
     }
@@ -104,7 +105,7 @@ TEST_F(FontComboboxTest, ListsTheTrueTypeFacesThatAreNotSymbolFontsSorted) {
     ASSERT_FALSE(names.empty());
     const std::set<std::string> expected = FontconfigTrueTypeFamilies();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
-    EXPECT_EQ(names.size(), expected.size()) << "one entry per face";
+    EXPECT_EQ(names.size(), expected.size()) << "one entry per family name";
     // The fixtures: a symbol TrueType face and a CFF face are left out, a plain TrueType one is in.
     EXPECT_EQ(std::count(names.begin(), names.end(), "Lumifrost Symbol Test"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Lumifrost Cff Test"), 0);

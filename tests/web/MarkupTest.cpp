@@ -267,3 +267,36 @@ TEST(Markup, WebAddresses) {
         EXPECT_EQ(IsWebAddress(c.text), c.web) << CString(c.text).ToUtf8();
     }
 }
+
+// The info block opens for either line alone and holds only the lines that are on.
+TEST(Markup, InfoBlockHoldsTitleAndArtistAsSwitched) {
+    const std::string open = "         <div class=\"glass-info\">";
+    const std::string title = "            <p class=\"glass-title\">Select a Track</p>";
+    const std::string artist = "            <div class=\"glass-artist\">Artist Name</div>";
+    struct Case {
+        const char* name;
+        std::vector<int> on;
+        std::vector<std::string> block; // lines from the opening <div> to its </div>; empty: no block
+    } cases[] = {
+        {"both", {kTitle, kArtist}, {open, title, artist, "         </div>"}},
+        {"title only", {kTitle}, {open, title, "         </div>"}},
+        {"artist only", {kArtist}, {open, artist, "         </div>"}},
+        {"neither", {}, {}},
+    };
+    for (const Case& c : cases) {
+        CKyvaneExtension o;
+        MakeObject(o, c.on, 0);
+        auto lines = Lines(o.GetHtml(u""));
+        int at = IndexOf(lines, open);
+        if (c.block.empty()) {
+            EXPECT_EQ(at, -1) << c.name;
+            EXPECT_EQ(CountContaining(lines, "glass-title"), 0) << c.name;
+            EXPECT_EQ(CountContaining(lines, "glass-artist\""), 0) << c.name;
+            continue;
+        }
+        ASSERT_GE(at, 0) << c.name;
+        ASSERT_LE(at + c.block.size(), lines.size()) << c.name;
+        std::vector<std::string> block(lines.begin() + at, lines.begin() + at + c.block.size());
+        EXPECT_EQ(block, c.block) << c.name;
+    }
+}

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Measures every hot path beside its floor in one run and prints one line per row:
+# the work, both times, the ratio, the goal and ok or MISS. Exits 1 when any row misses.
+# Builds into build/ (or $LUMIFROST_BUILD_DIR) first. Not part of the tests: it measures.
+#
+#   bash scripts/bench.sh            # all rows
+#   BENCH_REPETITIONS=9 bash scripts/bench.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${LUMIFROST_BUILD_DIR:-$root/build}"
+repetitions="${BENCH_REPETITIONS:-5}"
+
+bash "$root/scripts/build.sh" >&2
+bin="$build/bin"
+for program in bench_ArchiveBench bench_WebOutput bench_PreviewDraw bench_IconFont bench_GlyphSvg \
+               floor_FreeTypeGlyph lumifrost; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "bench.sh: $bin/$program is missing (built with -DLUMIFROST_BENCH=ON?)" >&2
+    exit 2
+  fi
+done
+
+results="$(mktemp -d "${TMPDIR:-/tmp}/lumifrost-bench-XXXXXX")"
+trap 'rm -rf "$results"' EXIT
+
+# Median of the repetitions, written as JSON for the summary below. The repetitions of the
+# work and of its floor take turns, so that a busy moment of the machine falls on both.
+run() {
+  local program="$1" filter="$2"
+  echo "running $program ($filter)" >&2
+  "$bin/$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=json \
+    >"$results/$program.json" 2>"$results/$program.log" || {
+      cat "$results/$program.log" >&2
+      exit 2
+    }
+}
+run bench_ArchiveBench 'BM_RecordStore|BM_RecordLoad$|BM_MemcpyOfRecord$'
+run bench_WebOutput 'BM_HtmlAndCss/|BM_MemcpyOfOutput/'
+run bench_PreviewDraw 'BM_Draw/96$|BM_FillWholeRect/96$'
+run bench_IconFont 'BM_ParseJson$|BM_RapidJsonDom$'
+run bench_GlyphSvg 'BM_GetIconSVG_'
+run floor_FreeTypeGlyph 'BM_FreeTypeLoadDecompose_'
+
+# CopyFiles and cp take a second for their ten copies; three turns each, taking turns.
+echo "running bench_WebOutput (CopyFiles, cp)" >&2
+"$bin/bench_WebOutput" --benchmark_filter='BM_CopyFiles200x1MB|BM_Cp200x1MB' --benchmark_repetitions=3 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=json \
+  >"$results/copy.json" 2>"$results/copy.log" || { cat "$results/copy.log" >&2; exit 2; }
+
+# The demo command end to end: the best of five wall-clock runs into a fresh folder each.
+echo "running lumifrost demo" >&2
+for i in 1 2 3 4 5; do
+  out="$results/demo-$i"
+  start=$(date +%s.%N)
+  "$bin/lumifrost" demo "$out" >/dev/null
+  end=$(date +%s.%N)
+  echo "$start $end" >>"$results/demo.times"
+  rm -rf "$out"
+done
+
+python3 - "$results" <<'EOF'
+import json, os, sys
+
+results = sys.argv[1]
+
+def load(name):
+    with open(os.path.join(results, name)) as f:
+        data = json.load(f)
+    times = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        name = "/".join(part for part in name.split("/")
+                        if not part.startswith(("iterations:", "real_time", "repeats:")))
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+        # Real time: the copy benchmarks wait for the disk, the others are all CPU.
+        times[name] = b["real_time"] * scale
+    return times
+
+t = {}
+for name in os.listdir(results):
+    if name.endswith(".json"):
+        t.update(load(name))
+
+def show(seconds):
+    if seconds >= 0.1:
+        return f"{seconds:8.3f} s "
+    if seconds >= 1e-4:
+        return f"{seconds * 1e3:8.3f} ms"
+    return f"{seconds * 1e6:8.2f} us"
+
+misses = 0
+rows = []
+
+def row(work, floor_name, work_s, floor_s, goal):
+    global misses
+    ratio = work_s / floor_s
+    ok = ratio <= goal
+    misses += 0 if ok else 1
+    rows.append((work, floor_name, work_s, floor_s, ratio, goal, ok))
+
+row("Markup + stylesheet, 10,000 tracks", "memcpy of the output bytes",
+    t["BM_HtmlAndCss/10000"], t["BM_MemcpyOfOutput/10000"], 10)
+row("Markup + stylesheet, 1,000 tracks", "memcpy of the output bytes",
+    t["BM_HtmlAndCss/1000"], t["BM_MemcpyOfOutput/1000"], 10)
+row("Markup + stylesheet, 100 tracks", "memcpy of the output bytes",
+    t["BM_HtmlAndCss/100"], t["BM_MemcpyOfOutput/100"], 20)
+# Linear: per byte, 10,000 tracks cost no more than 1,000 (a tenth allowed for noise).
+r10k = t["BM_HtmlAndCss/10000"] / t["BM_MemcpyOfOutput/10000"]
+r1k = t["BM_HtmlAndCss/1000"] / t["BM_MemcpyOfOutput/1000"]
+row("Generators linear: ratio at 10,000", "ratio at 1,000", r10k, r1k, 1.1)
+# The host stores into its own project buffer; a fresh memory file adds the kernel's page
+# faults for memory never touched before, shown in the row after.
+row("Archive store + load, 10,000 tracks", "memcpy of the record's bytes",
+    t["BM_RecordStoreReusedFile"] + t["BM_RecordLoad"], t["BM_MemcpyOfRecord"], 5)
+row("  the same, into a fresh memory file", "memcpy of the record's bytes",
+    t["BM_RecordStore"] + t["BM_RecordLoad"], t["BM_MemcpyOfRecord"], 5)
+row("Designer preview Draw, 640 x 440", "one full-size FillRect",
+    t["BM_Draw/96"], t["BM_FillWholeRect/96"], 15)
+row("ParseJson, a 1 MB icon map", "RapidJSON DOM parse",
+    t["BM_ParseJson"], t["BM_RapidJsonDom"], 2)
+row("GetIconSVG, glass", "FreeType load + decompose",
+    t["BM_GetIconSVG_FontAwesome_Glass"], t["BM_FreeTypeLoadDecompose_FontAwesome_Glass"], 3)
+row("GetIconSVG, android", "FreeType load + decompose",
+    t["BM_GetIconSVG_FontAwesome_Android"], t["BM_FreeTypeLoadDecompose_FontAwesome_Android"], 3)
+runs = []
+with open(os.path.join(results, "demo.times")) as f:
+    for line in f:
+        start, end = map(float, line.split())
+        runs.append(end - start)
+row("lumifrost demo (best of 5)", "the 0.3 s budget", min(runs), 0.3, 1)
+row("CopyFiles, 200 x 1 MB", "cp", t["BM_CopyFiles200x1MB"], t["BM_Cp200x1MB"], 1.1)
+
+width = max(len(r[0]) for r in rows)
+fwidth = max(len(r[1]) for r in rows)
+for work, floor_name, work_s, floor_s, ratio, goal, ok in rows:
+    if "linear" in work:
+        a, b = f"{work_s:8.2f}x  ", f"{floor_s:8.2f}x  "
+    else:
+        a, b = show(work_s), show(floor_s)
+    print(f"{work:<{width}}  {a}  {floor_name:<{fwidth}}  {b}  ratio {ratio:4.1f}×  "
+          f"goal ≤ {goal:g}×  {'ok' if ok else 'MISS'}")
+sys.exit(1 if misses else 0)
+EOF

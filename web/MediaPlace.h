@@ -1,0 +1,37 @@
+#pragma once
+// Where a track's file goes when the site is published, and the address the page uses for
+// it: one answer for both the markup and the copy plan. Paths are Windows-style texts from
+// the host and the track list; both "\" and "/" separate folders.
+
+#include "CString.h"
+#include "Collections.h"
+
+#include <string>
+
+// The host's set-up of one publish: folder rules ("extension|sub-folder"), the site root
+// for shared media and the prefix that addresses shared media.
+struct CPublishSetup {
+    const CStringArray& publishFolders;
+    const CString& rootFolder;
+    const CString& sharedFolder;
+};
+
+// True when the text, in any letter case, contains "http:" or "https:".
+bool IsWebAddress(const CString& text);
+// The text after the last "\" or "/", or the whole text when it has neither.
+CString FileNameOfPath(const CString& path);
+// The sub-folder the last rule for the path's extension names (rules and extension compared
+// in lower case), or empty text.
+CString PublishSubFolder(const CStringArray& rules, const CString& path);
+
+struct CMediaPlace {
+    // The file's name in its publish folder: its own name, or, when that would take the place
+    // of the page, the player's web files, the fonts folder or a font file, a distinct one
+    // ("index.html" becomes "index-1.html").
+    CString fileName;
+    CString subFolder; // below the publish root; empty for the root itself
+    CString address;   // what the page writes: the web address itself, or shared prefix + sub/ + name
+};
+CMediaPlace PlaceOfMedia(const CPublishSetup& setup, const CString& path);
+// A folder rule's sub-folder as a file-system text: "/" between the parts, none at the ends.
+std::string SubFolderPath(const CString& sub);
