@@ -232,8 +232,9 @@ export const BEHAVIOURS = [
          }
       },
    },
-   // Slot: the mute button (click mutes, the icon shows volume_off, a second click restores the
-   // volume), with the mute button of the stylesheet and script.
+   // Slot: the mute button, once the script makes one (.glass-mute): a click mutes, the icon
+   // reads volume_off and aria-pressed "true", a second click unmutes to volume_down, Enter on
+   // the focused button does the same, and the volume stays 1 throughout.
    {
       name: 'the playlist toggle collapses the sidebar on a wide screen',
       site: 'three',
@@ -331,6 +332,7 @@ export const BEHAVIOURS = [
          await waitPlaying(page, true);
       },
    },
-   // Slot: unavailable tracks (a missing file is marked in the playlist, skipped by next and
-   // previous, and says so), with the unavailable-track handling of the script.
+   // Slot: unavailable tracks, once the script marks them (.glass-track.unavailable): on a site
+   // of One, a missing file ("no-such-file.wav", Gone) and Three, choosing Gone selects it
+   // without playing, and next from One plays Three.
 ];
