@@ -187,7 +187,9 @@ const char* const kHelp =
     "  icons help                      every subcommand, including those of other files\n\n"
     "Options:\n"
     "  --library DIR      the icon-font library folder (one sub-folder per font)\n"
-    "  --fontawesome DIR  the folder of fontawesome-webfont.ttf\n";
+    "  --fontawesome DIR  the folder of fontawesome-webfont.ttf\n"
+    "A folder that does not exist or holds no font is reported on standard error; when no\n"
+    "folder given holds one, the command fails.\n";
 
 int RunIcons(const std::vector<std::string>& list) {
     // The common options, and those of every subcommand; each subcommand takes only its own.
@@ -223,6 +225,7 @@ int RunIcons(const std::vector<std::string>& list) {
     if (rest.size() < sub.minArgs || rest.size() > sub.maxArgs) {
         throw CUsageError("wrong number of arguments for icons " + sub.synopsis);
     }
+    CheckIconFolders(args);
     const CPlayerModule& module = PlayerModule();
     CExtensionPtr object = module.CreateObject();
     object->SetFontLibraryFolder(FolderArg(args.Value("--library")), FolderArg(args.Value("--fontawesome")));

@@ -41,5 +41,9 @@ struct CIconsSubcommandRegistration {
     explicit CIconsSubcommandRegistration(CIconsSubcommand subcommand);
 };
 
+// Warns on standard error about each folder of --library and --fontawesome that does not exist
+// or holds no font; throws CHostError when folders were given and none holds one.
+void CheckIconFolders(const CArguments& args);
+
 // A one-unit glyph as U+XXXX.
 std::string IconsCodeText(const CString& glyph);

@@ -120,6 +120,11 @@ std::string LocalFontStylesheet() {
 }
 
 CString UseLocalFonts(const CString& head, const std::string& siteFolder) {
+    WriteLocalFonts(siteFolder);
+    return LocalFontHead(head);
+}
+
+void WriteLocalFonts(const std::string& siteFolder) {
     const fs::path installed = InstalledFontFolder();
     for (const std::string& file : LocalFontFiles()) {
         std::error_code error;
@@ -148,5 +153,4 @@ CString UseLocalFonts(const CString& head, const std::string& siteFolder) {
     if (!error.empty()) {
         throw CHostError(error);
     }
-    return LocalFontHead(head);
 }

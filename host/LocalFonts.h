@@ -21,6 +21,8 @@ CString LocalFontHead(const CString& head);
 // The style sheet fonts/lumifrost-fonts.css.
 std::string LocalFontStylesheet();
 
-// Writes siteFolder/fonts/ and returns LocalFontHead(head). Throws CHostError when the fonts
-// are not installed or cannot be written.
+// Writes siteFolder/fonts/. Throws CHostError when the fonts are not installed or cannot be
+// written.
+void WriteLocalFonts(const std::string& siteFolder);
+// WriteLocalFonts, then LocalFontHead(head).
 CString UseLocalFonts(const CString& head, const std::string& siteFolder);

@@ -3,6 +3,7 @@
 #include "HostError.h"
 #include "LocalFonts.h"
 #include "Output.h"
+#include "PageAssembly.h"
 #include "Project.h"
 
 #include <filesystem>
@@ -33,34 +34,6 @@ bool IsWebAddress(const CString& text) {
     CString lower = text;
     lower.MakeLower();
     return lower.Find(u"http:") >= 0 || lower.Find(u"https:") >= 0;
-}
-
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-CString ReplaceId(CString text, const CString& id) {
-    text.Replace(u"$ID$", id);
-    return text;
 }
 
 // The media path as the file system sees it: both separators count.
@@ -105,7 +78,7 @@ bool IsValidObjectId(const std::string& name) {
     return kReservedWords.count(name) == 0;
 }
 
-int WarnAboutMissingAssets(CKyvaneExtension& object) {
+int WarnAboutMissingAssets(CKyvaneExtension& object, const std::string& label) {
     const int count = object.GetAssetCount();
     const int tracks = count / 2;
     int warnings = 0;
@@ -116,7 +89,7 @@ int WarnAboutMissingAssets(CKyvaneExtension& object) {
         }
         std::error_code error;
         if (!fs::is_regular_file(LocalPath(name), error)) {
-            Warn("track " + std::to_string(i % tracks + 1) + ": " + (i < tracks ? "audio" : "cover") +
+            Warn(label + "track " + std::to_string(i % tracks + 1) + ": " + (i < tracks ? "audio" : "cover") +
                  " file \"" + name.ToUtf8() + "\" does not exist; it is not published");
             ++warnings;
         }
@@ -124,12 +97,7 @@ int WarnAboutMissingAssets(CKyvaneExtension& object) {
     return warnings;
 }
 
-std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, const CPublishOptions& options) {
-    if (!IsValidObjectId(options.id)) {
-        throw CHostError("\"" + options.id +
-                         "\" is not a valid object id: use letters, digits and underscore, not starting "
-                         "with a digit, and not a reserved script word");
-    }
+std::string MakeOutputFolder(const std::string& outDir) {
     std::error_code error;
     fs::path folder = fs::absolute(outDir, error);
     fs::create_directories(folder, error);
@@ -137,70 +105,74 @@ std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, con
         throw CHostError(outDir + ": cannot create the folder" +
                          (error ? ": " + error.message() : std::string()));
     }
-    const CString id = CString::FromUtf8(options.id);
-    const std::string eol = "\r\n";
+    return folder.string();
+}
 
-    // The calls a host makes while it writes a page, in its order.
-    CString head = object.GetHeaderHtml();
-    CString markup = object.GetHtml(u"");
-    CString css = object.GetCSS();
-    std::string breakpointCss;
-    CString filed;
-    for (const CBreakpoint& breakpoint : kBreakpoints) {
-        if (object.breakpointData.Lookup(CString::FromUtf8(std::to_string(breakpoint.index)), filed)) {
-            breakpointCss +=
-                "@media (max-width: " + std::to_string(breakpoint.maxWidth) + "px)" + eol + "{" + eol +
-                ReplaceId(object.GetBreakPointCSS(0, 0, breakpoint.index, 0), id).ToUtf8() + "}" + eol;
+std::string PublishPage(CKyvaneExtension& object, const std::string& outDir, const CPublishOptions& options) {
+    return PublishPage({{&object, options.id, std::string()}}, outDir, options);
+}
+
+std::string PublishPage(const std::vector<CPagePlayer>& players, const std::string& outDir,
+                        const CPublishOptions& options) {
+    for (const CPagePlayer& player : players) {
+        if (!IsValidObjectId(player.id)) {
+            throw CHostError("\"" + player.id +
+                             "\" is not a valid object id: use letters, digits and underscore, not starting "
+                             "with a digit, and not a reserved script word");
         }
     }
-    if (options.localFonts) {
-        head = UseLocalFonts(head, folder.string());
-    }
-    WarnAboutMissingAssets(object);
-    const std::string facts = FactsIsland(object, options.id, options.facts);
+    const fs::path folder = MakeOutputFolder(outDir);
+    const std::string eol = "\r\n";
 
-    const RECT& b = object.bounds;
-    const int width = b.right - b.left > 0 ? b.right - b.left : 640;
-    const int height = b.bottom - b.top > 0 ? b.bottom - b.top : 440;
+    CAssemblyOptions assembly;
+    assembly.localFonts = options.localFonts;
+    assembly.facts = options.facts;
+    std::vector<CPlayerParts> parts;
+    int samples = 0;
+    for (const CPagePlayer& player : players) {
+        samples += WarnAboutPlayerMedia(*player.object, player.label);
+        parts.push_back(AssemblePlayer(*player.object, player.id, assembly, player.label));
+    }
+    if (options.localFonts) {
+        WriteLocalFonts(folder.string());
+    }
+
     std::string page;
     page += "<!DOCTYPE html>" + eol;
     page += "<html lang=\"en\">" + eol;
     page += "<head>" + eol;
     page += "<meta charset=\"utf-8\">" + eol;
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + eol;
-    page += "<title>" + EscapeHtml(object.brandText.ToUtf8()) + "</title>" + eol;
-    page += ReplaceId(head, id).ToUtf8();
+    page += "<title>" + EscapeHtml(players.front().object->brandText.ToUtf8()) + "</title>" + eol;
+    page += SharedHeadLines(parts);
+    for (const CPlayerParts& player : parts) {
+        page += player.startup;
+    }
     page += "<style>" + eol;
     page += "body { margin: 0; padding: 24px 0; background: #050507; }" + eol;
-    page += ReplaceId(css, id).ToUtf8();
-    page += breakpointCss;
+    if (parts.size() > 1) {
+        page += "body > div + div { margin-top: 24px !important; }" + eol;
+    }
+    for (const CPlayerParts& player : parts) {
+        page += player.rules;
+    }
     page += "</style>" + eol;
     page += "</head>" + eol;
     page += "<body>" + eol;
-    page += "<div id=\"kv_" + options.id +
-            "\" style=\"position: relative; margin: 0 auto; width: " + std::to_string(width) +
-            "px; max-width: 100%; height: " + std::to_string(height) + "px;\">" + eol;
-    page += ReplaceId(markup, id).ToUtf8();
-    page += facts;
-    page += "</div>" + eol;
+    for (const CPlayerParts& player : parts) {
+        page += player.body;
+    }
     page += "</body>" + eol;
     page += "</html>" + eol;
 
     fs::path pagePath = folder / "index.html";
     WriteFileAtomically(pagePath.string(), std::vector<BYTE>(page.begin(), page.end()));
 
-    CString target = CString::FromUtf8(folder.string() + "/");
-    object.CopyFiles(target, u"");
-    for (const CString& warning : object.copyWarnings) {
-        Warn(warning.ToUtf8());
+    std::vector<std::string> failures;
+    for (const CPagePlayer& player : players) {
+        WritePlayerFiles(*player.object, folder.string(), player.label, failures);
     }
-    // CopyFiles answers 1 whatever happened; what went wrong is in its list, a line a file.
-    if (object.copyFailures.GetSize() > 0) {
-        std::string lines;
-        for (const CString& failure : object.copyFailures) {
-            lines += (lines.empty() ? "" : "\nlumifrost: ") + failure.ToUtf8();
-        }
-        throw CHostError(lines);
-    }
+    AdviseOnSampleTracks(samples);
+    ThrowCopyFailures(failures);
     return pagePath.string();
 }

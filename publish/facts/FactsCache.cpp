@@ -60,22 +60,35 @@ template <typename T> bool ParseInteger(const std::string& text, T& value) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    // O_NONBLOCK and the check on the open file: a FIFO or device planted as an entry is
+    // refused at once instead of blocking or being read forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > (1 << 20)) {
+        ::close(fd); // no entry is this big
         return false;
     }
     char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.append(chunk, got);
-        if (bytes.size() > (1u << 20)) { // no entry is this big
-            std::fclose(file);
+    ssize_t got;
+    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return false;
+        }
+        bytes.append(chunk, static_cast<size_t>(got));
+        if (bytes.size() > (1u << 20)) {
+            ::close(fd);
             return false;
         }
     }
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    ::close(fd);
+    return true;
 }
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

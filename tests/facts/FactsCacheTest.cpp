@@ -166,6 +166,19 @@ TEST_F(FactsCache, DamagedEntriesAreAnalysedAgainAndReplaced) {
               3);
 }
 
+TEST_F(FactsCache, AnEntryThatIsNoRegularFileIsPassedOverWithoutBlocking) {
+    std::vector<CTrackFacts> first, again;
+    ASSERT_EQ(Gather(first), 3);
+    const std::string entry = CFactsCache(request.cacheFolder).EntryPath(paths[0]);
+    const std::string intact = ReadFile(entry);
+    // A FIFO nobody writes to would block a plain open and read for good.
+    ASSERT_EQ(std::remove(entry.c_str()), 0);
+    ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+    EXPECT_EQ(Gather(again), 1);
+    ExpectSameFacts(first, again);
+    EXPECT_EQ(ReadFile(entry), intact); // replaced by a whole entry
+}
+
 TEST_F(FactsCache, BrokenFilesWarnEveryTimeButAreDecodedOnce) {
     WriteFile(folder / "broken.mp3", "ID3\x03garbage that is no MPEG audio at all");
     fs::copy_file(Fixture("song.flac"), folder / "cut.flac");

@@ -128,7 +128,7 @@ TEST_F(PublishFacts, PlainPublishCarriesDurationsOnlyAndBadTargetsAreRefused) {
 namespace {
 
 TEST_F(PublishFacts, WithoutTheAnalysisModuleThePageIsPublishedWithOneWarning) {
-    // The program and what it loads, less lumifrost-audio.so.
+    // The program and what it loads, less lumifrost-audio.so (and the fonts, so the service's).
     const std::string bin = folder / "bin";
     fs::create_directories(bin);
     for (const char* name : {"lumifrost", "liblumifrost-platform.so", "lumifrost-player.kvx64"}) {
@@ -136,7 +136,7 @@ TEST_F(PublishFacts, WithoutTheAnalysisModuleThePageIsPublishedWithOneWarning) {
     }
     fs::permissions(bin + "/lumifrost", fs::perms::owner_all);
     const std::string command = "'" + bin + "/lumifrost' publish '" + project + "' '" + (folder / "site") +
-                                "' --waveform --module '" + bin + "/lumifrost-player.kvx64'";
+                                "' --waveform --remote-fonts --module '" + bin + "/lumifrost-player.kvx64'";
     const std::string err = Capture("(" + command + " 2>&1 >/dev/null)");
     EXPECT_TRUE(Contains(err, "lumifrost: warning: audio files cannot be analysed (")) << err;
     EXPECT_TRUE(Contains(err, "); 3 tracks are published without facts\n")) << err;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,8 @@ std::string Drain(int fd) {
 }
 } // namespace
 
-CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input) {
+CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input,
+                        const std::string& folder) {
     // Output goes to files, so large outputs never block on a pipe.
     char outName[] = "/tmp/lumifrost-out-XXXXXX";
     char errName[] = "/tmp/lumifrost-err-XXXXXX";
@@ -50,6 +52,9 @@ CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string&
         dup2(inFd, 0);
         dup2(outFd, 1);
         dup2(errFd, 2);
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -81,6 +86,35 @@ CScratchFolder::CScratchFolder() {
 CScratchFolder::~CScratchFolder() {
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
+}
+
+std::string WavBytes(double seconds) {
+    const uint32_t samples = static_cast<uint32_t>(seconds * 8000);
+    std::string bytes = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes += static_cast<char>(v >> (8 * i));
+        }
+    };
+    auto u16 = [&](uint16_t v) {
+        bytes += static_cast<char>(v);
+        bytes += static_cast<char>(v >> 8);
+    };
+    u32(36 + samples);
+    bytes += "WAVEfmt ";
+    u32(16);
+    u16(1);    // PCM
+    u16(1);    // mono
+    u32(8000); // samples per second
+    u32(8000); // bytes per second
+    u16(1);
+    u16(8);
+    bytes += "data";
+    u32(samples);
+    for (uint32_t i = 0; i < samples; ++i) {
+        bytes += static_cast<char>(128 + ((i / 9) % 2 ? 20 : -20)); // a square wave near 440 Hz
+    }
+    return bytes;
 }
 
 std::string ReadFile(const std::string& path) {

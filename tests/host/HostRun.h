@@ -10,7 +10,9 @@ struct CRunResult {
     std::string err;
 };
 
-CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input = std::string());
+// `folder`, when not empty, is the working folder of the run.
+CRunResult RunLumifrost(const std::vector<std::string>& args, const std::string& input = std::string(),
+                        const std::string& folder = std::string());
 
 // A fresh folder, removed with the object.
 class CScratchFolder {
@@ -25,4 +27,6 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// A playable WAV file: 8-bit mono PCM at 8000 Hz, a quiet tone of the given length.
+std::string WavBytes(double seconds = 1.0);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -109,7 +109,7 @@ TEST_F(LocalFonts, DemoUsesThemUnlessToldOtherwise) {
     EXPECT_FALSE(fs::exists(remote + "/fonts"));
 
     std::string plain = folder / "plain";
-    ASSERT_EQ(RunLumifrost({"publish", project, plain}).status, 0);
+    ASSERT_EQ(RunLumifrost({"publish", project, plain, "--remote-fonts"}).status, 0);
     EXPECT_FALSE(fs::exists(plain + "/fonts"));
 }
 

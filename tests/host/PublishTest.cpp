@@ -37,7 +37,11 @@ TEST_F(Publish, WritesACompletePageWithTheIdReplaced) {
     CRunResult r = RunLumifrost({"publish", project, site});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, site + "/index.html\n");
-    EXPECT_TRUE(r.err.empty()) << r.err;
+    // Only the five sample tracks are reported: they point at the sample address.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 6) << r.err;
+    EXPECT_EQ(
+        r.err.find("lumifrost: warning: track 1 \"Crystal Horizons\" still points at the sample address"),
+        0u);
     std::string page = ReadFile(site + "/index.html");
     EXPECT_EQ(
         page.rfind("<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n", 0), 0u);
@@ -50,7 +54,7 @@ TEST_F(Publish, WritesACompletePageWithTheIdReplaced) {
     EXPECT_TRUE(Contains(page, "<div id=\"lumifrost1\" class=\"lumifrost-player\">\r\n"));
     EXPECT_EQ(page.substr(page.size() - 26), "</div>\r\n</body>\r\n</html>\r\n");
     // The head comes before the rules, the rules before the body.
-    EXPECT_LT(page.find("fonts.googleapis.com"), page.find("<style>"));
+    EXPECT_LT(page.find("fonts/lumifrost-fonts.css"), page.find("<style>"));
     EXPECT_LT(page.find("</head>"), page.find("class=\"lumifrost-player\""));
     for (const char* file : {"lumifrost-player.css", "lumifrost-player.min.js"}) {
         EXPECT_EQ(ReadFile(site + "/" + file), Source(file)) << file;

@@ -55,6 +55,7 @@ TEST(IconsCommand, MapGlyphFamilyFile) {
     library.Write("Linea Arrows/arrows.json",
                   "{\"icons\": {\"e900\": {\"name\": \"home\"}, \"e901\": {\"name\": \"user\"}}}");
     library.Write("Linea Arrows/arrows.ttf", "x");
+    library.Write("FA/fontawesome-webfont.ttf", "x");
     const std::string lib = library.Path().string();
 
     const CRun fa = Lumifrost({"icons", "map", "Font Awesome"});
@@ -79,7 +80,10 @@ TEST(IconsCommand, MapGlyphFamilyFile) {
         {{"icons", "family", "Linea Music"}, 0, "linea-music-10\n"},
         {{"icons", "family", "Unknown"}, 0, "Unknown\n"},
         {{"icons", "file", "Linea Arrows", "--library", lib}, 0, lib + "/Linea Arrows/arrows.ttf\n"},
-        {{"icons", "file", "Font Awesome", "--fontawesome", "/fonts"}, 0, "/fonts/fontawesome-webfont.ttf\n"},
+        {{"icons", "file", "Font Awesome", "--fontawesome", lib + "/FA"},
+         0,
+         lib + "/FA/fontawesome-webfont.ttf\n"},
+        {{"icons", "file", "Font Awesome", "--fontawesome", "/no-such-fonts"}, 1, ""}, // nothing found at all
         {{"icons", "file", "Missing", "--library", lib}, 1, ""},
         {{"icons", "glyph", "Font Awesome"}, 2, ""},
         {{"icons", "nonsense"}, 2, ""},

@@ -33,7 +33,7 @@ before(async () => {
       `${fixtures['tone-100s.wav']}|Second|Artist|`);
    const site = path.join(dir, 'site');
    lumifrost('publish', project, path.join(site, 'local'), '--local-fonts', '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
-   lumifrost('publish', project, path.join(site, 'remote'), '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
+   lumifrost('publish', project, path.join(site, 'remote'), '--remote-fonts', '--folder-rule', 'wav|media', '--folder-rule', 'png|media');
    server = await startServer(site);
    browser = await launchBrowser();
 });

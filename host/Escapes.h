@@ -1,0 +1,9 @@
+#pragma once
+// Values as `get` prints them and `set` reads them: a backslash, line feed, carriage return and
+// tab are written \\ \n \r \t, so every value stays on its one line and a printed value given
+// back to `set` is the same text, byte for byte. Any other backslash stands for itself.
+
+#include <string>
+
+std::string EscapeValue(const std::string& text);
+std::string UnescapeValue(const std::string& text);
