@@ -16,7 +16,7 @@ DEBIAN_PACKAGES=(
   rapidjson-dev nlohmann-json3-dev
   xdg-utils
   poppler-utils
-  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libebur128-dev ffmpeg
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libebur128-dev ffmpeg sox
   firefox-esr webkit2gtk-driver xvfb xauth pulseaudio
 )
 

@@ -13,7 +13,7 @@ from fontTools.varLib import instancer
 # The icon names that the player's markup and script write.
 LIGATURES = [
     "play_arrow", "pause", "skip_previous", "skip_next", "shuffle", "repeat", "repeat_one",
-    "menu", "close", "queue_music", "graphic_eq", "volume_down", "volume_up",
+    "menu", "close", "queue_music", "graphic_eq", "volume_down", "volume_up", "volume_off",
 ]
 AXES = {"opsz": 24, "wght": 400, "FILL": 1, "GRAD": 0}
 FEATURES = ["rlig", "liga", "rclt", "calt", "ccmp"]

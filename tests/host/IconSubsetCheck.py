@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks the installed icon font: WOFF2, at most 20 kB, no variation axes left, and its
-ligature tables spell exactly the player's thirteen icon names.
+ligature tables spell exactly the player's fourteen icon names.
 
 usage: IconSubsetCheck.py FONT.woff2
 """
@@ -11,7 +11,7 @@ from fontTools.ttLib import TTFont
 
 EXPECTED = {
     "play_arrow", "pause", "skip_previous", "skip_next", "shuffle", "repeat", "repeat_one",
-    "menu", "close", "queue_music", "graphic_eq", "volume_down", "volume_up",
+    "menu", "close", "queue_music", "graphic_eq", "volume_down", "volume_up", "volume_off",
 }
 
 

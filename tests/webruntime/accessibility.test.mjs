@@ -13,7 +13,7 @@ const TRACKS = [
    track('tone-110s.wav', 'Northern Static', 'Polar Radio'),
 ];
 const LIGATURES = ['play_arrow', 'pause', 'skip_previous', 'skip_next', 'shuffle', 'repeat', 'repeat_one', 'menu', 'close',
-   'queue_music', 'graphic_eq', 'volume_down', 'volume_up'];
+   'queue_music', 'graphic_eq', 'volume_down', 'volume_up', 'volume_off'];
 
 let suite;
 before(async () => {
@@ -140,8 +140,8 @@ test('icons are hidden from assistive technology and every button has a name', a
          for (const ligature of LIGATURES) {
             assert.ok(!new RegExp(`\\b${ligature}\\b`).test(tree), `${site}: "${ligature}" is read out:\n${tree}`);
          }
-         const expected = ['Shuffle', 'Previous', 'Play', 'Next', 'Repeat off', 'Close playlist',
-            site === 'floating' ? 'Toggle playlist' : 'Show playlist'];
+         // The playlist button says what it will do: the list is shown on a wide screen.
+         const expected = ['Shuffle', 'Previous', 'Play', 'Next', 'Repeat off', 'Close playlist', 'Hide playlist'];
          for (const name of expected) {
             assert.ok(tree.includes(`button "${name}"`), `${site}: button "${name}" in\n${tree}`);
          }

@@ -1,11 +1,12 @@
-// A playlist of hundreds of tracks: the duration probes run four at a time, in playlist
-// order, are released once answered, and no address is probed twice.
+// A playlist of 500 tracks: the page keeps its height and the list scrolls inside the
+// player; durations come four probes at a time, those in view first, none twice.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { openSuite, track } from './lib/harness.mjs';
 import { wavBytes } from './lib/fixtures.mjs';
 
-const COUNT = 300;
+const COUNT = 500;
 const REPEATED = 10; // the first ten addresses appear a second time at the end
 const seconds = (i) => 1 + (i % 20);
 const name = (i) => `bulk-${String(i).padStart(3, '0')}.wav`;
@@ -17,7 +18,7 @@ before(async () => {
    for (let i = 0; i < COUNT; i++) {
       extraFixtures[name(i)] = wavBytes(seconds(i), 3000);
    }
-   const tracks = [track('tone-2s.wav', 'Opening', 'Quartet')];
+   const tracks = [];
    for (let i = 0; i < COUNT + REPEATED; i++) {
       tracks.push(track(name(i % COUNT), `Track ${i}`, 'Bulk'));
    }
@@ -27,78 +28,74 @@ after(async () => {
    await suite.shutdown();
 });
 
-// Watches the page's media elements: which addresses probes are given, in which order,
-// how many hold an address at once.
-function watchProbes(page) {
-   return page.addInitScript(() => {
-      const log = { order: [], live: new Set(), maxLive: 0 };
-      window.__probes = log;
-      const proto = HTMLMediaElement.prototype;
-      const src = Object.getOwnPropertyDescriptor(proto, 'src');
-      Object.defineProperty(proto, 'src', {
-         configurable: true,
-         get() {
-            return src.get.call(this);
-         },
-         set(value) {
-            if (this.preload === 'metadata') {
-               log.order.push(value);
-               log.live.add(this);
-               log.maxLive = Math.max(log.maxLive, log.live.size);
-            }
-            src.set.call(this, value);
-         },
-      });
-      const removeAttribute = Element.prototype.removeAttribute;
-      proto.removeAttribute = function (attribute) {
-         if (attribute === 'src') {
-            log.live.delete(this);
-         }
-         return removeAttribute.call(this, attribute);
-      };
-   });
-}
-
-test('hundreds of durations are probed four at a time and all filled in', async () => {
+test('500 tracks: the page keeps its height, the list scrolls, every duration comes', async (t) => {
    const server = suite.server;
    server.resetLog();
    server.state.watch = /bulk-\d+\.wav/;
-   server.state.delayMs = 30; // slow answers make the number in flight visible
-   const page = await suite.open('big', { fonts: false, beforeLoad: watchProbes });
+   server.state.delayMs = 20; // slow answers make the number in flight and the order visible
+   const page = await suite.open('big', { width: 1280, height: 800 });
    try {
+      const sizes = await page.evaluate(() => {
+         const list = document.querySelector('.glass-playlist-items');
+         return {
+            page: document.documentElement.scrollHeight,
+            viewport: window.innerHeight,
+            list: list.scrollHeight,
+            box: list.clientHeight,
+            overflow: getComputedStyle(list).overflowY,
+         };
+      });
+      assert.ok(sizes.page <= 1.5 * sizes.viewport, `page ${sizes.page}px tall in a ${sizes.viewport}px window`);
+      assert.ok(sizes.list > 10 * sizes.box, `the list (${sizes.list}px) scrolls in its box (${sizes.box}px)`);
+      assert.equal(sizes.overflow, 'auto');
+
+      // Scrolled to track 400 at once: its neighbours are probed before the middle of the list.
+      await page.evaluate(() => {
+         const tracks = document.querySelectorAll('.glass-track');
+         const list = document.querySelector('.glass-playlist-items');
+         list.scrollTop += tracks[400].getBoundingClientRect().top - list.getBoundingClientRect().top;
+      });
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page itself does not scroll');
       await page.waitForFunction(
          () => Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'),
          null,
          { timeout: 120000 },
       );
       const cells = await page.$$eval('.glass-track-duration', (list) => list.map((c) => c.textContent));
-      const expected = ['0:02'];
-      for (let i = 0; i < COUNT + REPEATED; i++) {
-         expected.push(text(i % COUNT));
-      }
-      assert.deepEqual(cells, expected);
+      assert.deepEqual(cells, Array.from({ length: COUNT + REPEATED }, (_, i) => text(i % COUNT)));
 
+      // The probes, as the server saw them (they may run in a worker, out of the page's sight).
+      const probes = server.requestsFor(/bulk-\d+\.wav/).filter((r) => r.range === 'bytes=0-16383');
+      const order = probes.map((r) => r.path.split('/').pop());
+      assert.equal(new Set(order).size, order.length, 'no address is probed twice');
+      assert.equal(order.length, COUNT);
+      assert.ok(order.indexOf(name(401)) < order.indexOf(name(250)), 'tracks in view go first');
       assert.ok(server.state.maxOpen <= 4, `at most four probes at the server, saw ${server.state.maxOpen}`);
       assert.ok(server.state.maxOpen >= 2, `probes overlap, saw ${server.state.maxOpen}`);
-      const probes = await page.evaluate(() => ({
-         order: window.__probes.order,
-         live: window.__probes.live.size,
-         maxLive: window.__probes.maxLive,
-      }));
-      assert.ok(probes.maxLive <= 4, `at most four probes hold an address, saw ${probes.maxLive}`);
-      assert.equal(probes.live, 0, 'every probe is released');
-      const probedNames = probes.order.map((url) => url.split('/').pop());
-      assert.deepEqual(probedNames, ['tone-2s.wav', ...Array.from({ length: COUNT }, (_, i) => name(i))],
-         'one probe per address, in playlist order');
-      // At the server too every address was asked for, the repeated ones no more than once each.
-      for (let i = 0; i < REPEATED; i++) {
-         const asked = server.requestsFor(new RegExp(name(i).replace('.', '\\.')));
-         assert.ok(asked.length >= 1 && asked.length <= 2, `${name(i)}: ${asked.length} requests`);
-      }
+      assert.ok(probes.every((r) => r.bytes <= 16384), 'each probe reads at most 16 kB');
+      const shot = path.join(suite.dir, 'playlist-500-tracks.png');
+      await page.screenshot({ path: shot });
+      t.diagnostic(`screenshot: ${shot}; page ${sizes.page}px, list ${sizes.list}px in ${sizes.box}px`);
       assert.deepEqual(page.problems, []);
    } finally {
       server.state.watch = null;
       server.state.delayMs = 0;
+      await suite.close(page);
+   }
+});
+
+test('the current track is scrolled into view inside the list, not the page', async () => {
+   const page = await suite.open('big', { width: 1280, height: 800 });
+   try {
+      await page.evaluate(() => window.__lumifrostPlayers[0].load(300, false));
+      const inside = () => {
+         const list = document.querySelector('.glass-playlist-items').getBoundingClientRect();
+         const current = document.querySelectorAll('.glass-track')[300].getBoundingClientRect();
+         return current.top >= list.top - 1 && current.bottom <= list.bottom + 1;
+      };
+      await page.waitForFunction(inside);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page itself stays');
+   } finally {
       await suite.close(page);
    }
 });

@@ -39,20 +39,22 @@ function sidebarState(page) {
 }
 
 // Waits until the computed style of the element has settled on the expected values.
+// A selector ending in ::before reads that pseudo-element.
 async function waitStyle(page, selector, expected) {
+   const [element, pseudo = null] = selector.split(/(?=::)/);
    try {
       await page.waitForFunction(
-         ([selector, expected]) => {
-            const style = getComputedStyle(document.querySelector(selector));
+         ([element, pseudo, expected]) => {
+            const style = getComputedStyle(document.querySelector(element), pseudo);
             return Object.entries(expected).every(([name, value]) => style.getPropertyValue(name) === value);
          },
-         [selector, expected],
+         [element, pseudo, expected],
          { timeout: 15000 },
       );
    } catch {
       const actual = await page.evaluate(
-         ([selector, names]) => names.map((n) => getComputedStyle(document.querySelector(selector)).getPropertyValue(n)),
-         [selector, Object.keys(expected)],
+         ([element, pseudo, names]) => names.map((n) => getComputedStyle(document.querySelector(element), pseudo).getPropertyValue(n)),
+         [element, pseudo, Object.keys(expected)],
       );
       assert.fail(`${selector}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
    }
@@ -127,8 +129,10 @@ test('without per-object rules the default palette and sizes apply', () =>
       // The palette reaches the elements that read it.
       await waitStyle(page, '.glass-sidebar-title', { color: 'rgb(0, 240, 255)' });
       await waitStyle(page, '.glass-artist', { color: 'rgb(161, 161, 170)' });
-      await waitStyle(page, '.glass-blob-1', { 'background-color': 'rgb(189, 0, 255)' });
-      await waitStyle(page, '.glass-blob-3', { 'background-color': 'rgb(255, 0, 85)' });
+      // Each glow paints its colour, blurred, in its ::before; the glow itself only moves.
+      await waitStyle(page, '.glass-blob-1::before', { 'background-color': 'rgb(189, 0, 255)' });
+      await waitStyle(page, '.glass-blob-3::before', { 'background-color': 'rgb(255, 0, 85)' });
+      await waitStyle(page, '.glass-blob-1', { 'background-color': 'rgba(0, 0, 0, 0)', filter: 'none' });
       await waitStyle(page, '.lumifrost-player', { color: 'rgb(255, 255, 255)', 'min-height': '520px' });
       await waitStyle(page, '.glass-artwork', { width: '280px', height: '280px', 'margin-bottom': '52px' });
       await waitStyle(page, '.glass-play-pause', { width: '70px', height: '70px', color: 'rgb(255, 255, 255)' });

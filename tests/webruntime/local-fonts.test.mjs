@@ -13,7 +13,7 @@ import { recordPlayers } from './lib/instances.mjs';
 import { waitPlaying } from './lib/harness.mjs';
 
 const LIGATURES = ['play_arrow', 'pause', 'skip_previous', 'skip_next', 'shuffle', 'repeat', 'repeat_one', 'menu',
-   'close', 'queue_music', 'graphic_eq', 'volume_down', 'volume_up'];
+   'close', 'queue_music', 'graphic_eq', 'volume_down', 'volume_up', 'volume_off'];
 
 let dir;
 let server;

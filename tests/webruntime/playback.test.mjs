@@ -224,8 +224,11 @@ test('the volume slider sets the volume', () =>
 
 test('a page without tracks keeps its texts and ignores the controls', () =>
    withPage('empty', async (page) => {
+      // Play, Next and Previous are disabled (a pointer's click does not reach them); shuffle is not.
+      const disabled = await page.$$eval('.glass-prev, .glass-play-pause, .glass-next', (list) => list.map((b) => b.disabled));
+      assert.deepEqual(disabled, [true, true, true]);
       for (const selector of ['.glass-prev', '.glass-next', '.glass-play-pause', '.glass-shuffle', '.glass-prev']) {
-         await click(page, selector);
+         await page.evaluate((selector) => document.querySelector(selector).click(), selector);
       }
       const s = await snapshot(page);
       assert.equal(s.title, 'Select a Track');
@@ -238,7 +241,9 @@ test('a page without tracks keeps its texts and ignores the controls', () =>
 
 test('an audio error clears the playing state', () =>
    withPage('broken', async (page) => {
-      await click(page, '.glass-track:nth-child(2)');
+      // The broken track may already be marked unavailable (aria-disabled), which a pointer
+      // still clicks.
+      await page.evaluate(() => document.querySelectorAll('.glass-track')[1].click());
       await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.error !== null);
       const s = await snapshot(page);
       assert.equal(s.isPlaying, false);

@@ -74,8 +74,9 @@ function fontFile(name) {
 
 // Opens a page whose requests stay on this machine. `fonts: false` aborts the font origins too.
 // Collects uncaught page errors in page.problems and console errors in page.consoleErrors.
-export async function openPage(browser, server, { width = 1280, height = 800, fonts = true, reducedMotion } = {}) {
-   const context = await browser.newContext({ viewport: { width, height }, reducedMotion });
+// `touch: true` makes a phone: touch events and a coarse pointer.
+export async function openPage(browser, server, { width = 1280, height = 800, fonts = true, reducedMotion, touch = false } = {}) {
+   const context = await browser.newContext({ viewport: { width, height }, reducedMotion, hasTouch: touch, isMobile: touch });
    const page = await context.newPage();
    // A deadline for a state that never comes, not a wait: several browsers on a busy
    // machine take seconds for what alone takes milliseconds.

@@ -14,11 +14,13 @@ export function track(file, title = '', artist = '', cover = '') {
    return { file, title, artist, cover };
 }
 
-// sites: { name: [{ id, tracks: [track(...)], off: [flag names] }] }
-// extraFixtures: { file name: bytes } written beside the standard fixtures.
-export async function openSuite(name, sites, { extraFixtures = {} } = {}) {
+// The browser-free half of a suite: fixtures, published sites and the local server, for
+// any browser driver. sites: { name: [{ id, tracks: [track(...)], off: [flag names] }] }
+// extraFixtures: { file name: bytes } written beside the standard fixtures; extraFiles:
+// { file name: path } of files made elsewhere (see formats.mjs).
+export async function publishSuite(name, sites, { extraFixtures = {}, extraFiles = {} } = {}) {
    const dir = scratchDir(name);
-   const fixtures = writeFixtures(path.join(dir, 'fixtures'));
+   const fixtures = { ...writeFixtures(path.join(dir, 'fixtures')), ...extraFiles };
    for (const [file, bytes] of Object.entries(extraFixtures)) {
       fixtures[file] = path.join(dir, 'fixtures', file);
       fs.writeFileSync(fixtures[file], bytes);
@@ -34,6 +36,11 @@ export async function openSuite(name, sites, { extraFixtures = {} } = {}) {
       pages[siteName] = `/${siteName}/${page}`;
    }
    const server = await startServer(siteRoot);
+   return { dir, siteRoot, server, fixtures, pages };
+}
+
+export async function openSuite(name, sites, options = {}) {
+   const { dir, siteRoot, server, fixtures, pages } = await publishSuite(name, sites, options);
    const browser = await launchBrowser();
    return {
       dir,

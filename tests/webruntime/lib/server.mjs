@@ -12,6 +12,10 @@ const TYPES = {
    '.mjs': 'text/javascript',
    '.wav': 'audio/wav',
    '.mp3': 'audio/mpeg',
+   '.m4a': 'audio/mp4',
+   '.ogg': 'audio/ogg',
+   '.opus': 'audio/ogg',
+   '.flac': 'audio/flac',
    '.png': 'image/png',
    '.jpg': 'image/jpeg',
    '.svg': 'image/svg+xml',
@@ -26,7 +30,9 @@ export async function startServer(rootDir) {
       watch: null, // RegExp of paths counted in maxOpen
       delayMs: 0, // wait before answering a watched path
       held: new Map(), // path -> list of callbacks waiting for release
-      holdPattern: null,
+      holdPattern: null, // paths held until release(); never released, they never answer
+      ignoreRange: null, // RegExp of paths answered 200 with the whole file, whatever the Range
+      trickleBytes: 0, // with ignoreRange: send the body in pieces of this size, 2 ms apart
    };
 
    function openCount() {
@@ -52,7 +58,8 @@ export async function startServer(rootDir) {
       let start = 0;
       let end = size - 1;
       let status = 200;
-      const range = /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
+      const ignore = state.ignoreRange && state.ignoreRange.test(urlPath);
+      const range = !ignore && /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
       if (range) {
          if (range[1] === '') {
             start = Math.max(0, size - Number(range[2]));
@@ -76,13 +83,37 @@ export async function startServer(rootDir) {
          res.end();
          return;
       }
-      fs.createReadStream(file, { start, end }).pipe(res);
+      const entry = req.logEntry;
+      const count = (chunk) => {
+         entry.bytes += chunk.length;
+      };
+      if (ignore && state.trickleBytes > 0) {
+         const body = fs.readFileSync(file);
+         let at = 0;
+         const step = () => {
+            if (res.destroyed || at >= body.length) {
+               res.end();
+               return;
+            }
+            const piece = body.subarray(at, at + state.trickleBytes);
+            at += piece.length;
+            count(piece);
+            res.write(piece);
+            setTimeout(step, 2);
+         };
+         step();
+         return;
+      }
+      const stream = fs.createReadStream(file, { start, end });
+      stream.on('data', count);
+      stream.pipe(res);
    }
 
    const server = http.createServer((req, res) => {
       const url = new URL(req.url, 'http://127.0.0.1');
       const urlPath = decodeURIComponent(url.pathname);
-      const entry = { path: urlPath, search: url.search, range: req.headers.range || '', start: Date.now(), end: 0 };
+      const entry = { path: urlPath, search: url.search, range: req.headers.range || '', start: Date.now(), end: 0, bytes: 0 };
+      req.logEntry = entry;
       state.requests.push(entry);
       const key = urlPath + url.search;
       state.open.set(key, (state.open.get(key) || 0) + 1);

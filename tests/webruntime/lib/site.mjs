@@ -29,7 +29,7 @@ function parts(page) {
    return { script: script[0], style: style[1].replace(/^body \{[^\n]*\n/, ''), body: body[1] };
 }
 
-// players: [{ id, tracks: ["file|title|artist|cover", ...], off: [flag names] }]
+// players: [{ id, tracks: ["file|title|artist|cover", ...], off: [flag names], settings: ["name=value"] }]
 // Local media go to media/ below dir. Returns the page's file name within dir.
 export async function publishSite(dir, players, { page = 'index.html' } = {}) {
    fs.mkdirSync(dir, { recursive: true });
@@ -39,7 +39,7 @@ export async function publishSite(dir, players, { page = 'index.html' } = {}) {
    for (const player of players) {
       const project = path.join(projects, `${player.id}.lfp`);
       lumifrost(['new', project, '--force']);
-      const settings = [`tracks=${player.tracks.join('\n')}`];
+      const settings = [`tracks=${player.tracks.join('\n')}`, ...(player.settings || [])];
       for (const flag of player.off || []) {
          const index = FLAGS.indexOf(flag);
          if (index < 0) {
