@@ -12,6 +12,10 @@ export const SITES = {
    },
    long: { tracks: [track('minute-and-one.wav', 'Long', 'A')] },
    broken: { tracks: [track('tone-90s.wav', 'Fine', 'A'), track('broken.wav', 'Broken', 'B')] },
+   // The middle file does not exist: published with a warning, it cannot be played.
+   gap: {
+      tracks: [track('tone-90s.wav', 'One', 'First'), track('no-such-file.wav', 'Gone', 'Nobody'), track('tone-110s.wav', 'Three', 'Third')],
+   },
 };
 
 // What a visitor sees of the player, read from the DOM, plus the instance's own fields.
@@ -232,9 +236,27 @@ export const BEHAVIOURS = [
          }
       },
    },
-   // Slot: the mute button, once the script makes one (.glass-mute): a click mutes, the icon
-   // reads volume_off and aria-pressed "true", a second click unmutes to volume_down, Enter on
-   // the focused button does the same, and the volume stays 1 throughout.
+   {
+      name: 'the mute button mutes and unmutes by pointer and by key, keeping the volume',
+      site: 'three',
+      async run(page) {
+         const muteState = () =>
+            page.evaluate(() => {
+               const button = document.querySelector('.glass-mute');
+               const audio = window.__lumifrostPlayers[0].audio;
+               return [audio.muted, button.textContent, button.getAttribute('aria-pressed'), audio.volume];
+            });
+         for (const [muted, icon] of [[true, 'volume_off'], [false, 'volume_down']]) {
+            await page.click('.glass-mute');
+            await page.waitForFunction((m) => window.__lumifrostPlayers[0].audio.muted === m, muted);
+            assert.deepEqual(await muteState(), [muted, icon, String(muted), 1], `click to ${muted ? 'mute' : 'unmute'}`);
+         }
+         await page.focus('.glass-mute');
+         await page.key('Enter');
+         await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.muted);
+         assert.deepEqual(await muteState(), [true, 'volume_off', 'true', 1], 'Enter on the focused button');
+      },
+   },
    {
       name: 'the playlist toggle collapses the sidebar on a wide screen',
       site: 'three',
@@ -332,7 +354,18 @@ export const BEHAVIOURS = [
          await waitPlaying(page, true);
       },
    },
-   // Slot: unavailable tracks, once the script marks them (.glass-track.unavailable): on a site
-   // of One, a missing file ("no-such-file.wav", Gone) and Three, choosing Gone selects it
-   // without playing, and next from One plays Three.
+   {
+      name: 'an unavailable track is marked as such and passed over by next',
+      site: 'gap',
+      async run(page) {
+         await page.waitForFunction(() => document.querySelector('.glass-track:nth-child(2)').classList.contains('unavailable'));
+         await page.click('.glass-play-pause');
+         await waitPlaying(page, true);
+         await page.click('.glass-next');
+         await page.waitForFunction(() => window.__lumifrostPlayers[0].currentIndex === 2);
+         await waitPlaying(page, true);
+         const s = await snapshot(page);
+         assert.deepEqual([s.title, s.active], ['Three', [2]], 'next passes over the unavailable track');
+      },
+   },
 ];

@@ -21,7 +21,7 @@ after(async () => {
 });
 
 test('firefox: an audio output error while the audio plays on leaves the controls saying it plays',
-   { todo: 'the script still takes an error for a stop instead of asking the media element' }, async () => {
+   { todo: 'the script takes an output error for a failed source and marks the playing track unavailable' }, async () => {
       const page = await openSite(engine, world, 'three');
       try {
          await page.click('.glass-play-pause');

@@ -225,7 +225,25 @@ async function launchWebKit(runDir, { audioDevice }) {
             // Until the load event: asked for the 'eager' strategy, WebKitWebDriver never
             // answers the navigation.
             goto: (url) => driver.get(url),
-            click: async (selector) => (await driver.findElement(By.css(selector))).click(),
+            // A pointer click at the element's centre, in viewport coordinates. Under CSS zoom
+            // WebKitGTK gives an element's box in its own zoomed space (so its driver calls
+            // the control buttons not interactable); scaled by the zoom the point hits them.
+            click: async (selector) => {
+               const [x, y] = await call((s) => {
+                  const element = document.querySelector(s);
+                  element.scrollIntoView({ block: 'nearest' });
+                  const box = element.getBoundingClientRect();
+                  const centre = [box.left + box.width / 2, box.top + box.height / 2];
+                  const hits = ([px, py]) => element.contains(document.elementFromPoint(px, py));
+                  let zoom = 1;
+                  for (let e = element; e; e = e.parentElement) {
+                     zoom *= parseFloat(getComputedStyle(e).zoom) || 1;
+                  }
+                  const point = hits(centre) ? centre : [centre[0] * zoom, centre[1] * zoom];
+                  return point.map(Math.round);
+               }, selector);
+               await driver.actions().move({ origin: 'viewport', x, y }).click().perform();
+            },
             focus: (selector) => call((s) => document.querySelector(s).focus(), selector),
             key: (name) => driver.actions().sendKeys(WEBDRIVER_KEYS[name] ?? name).perform(),
             evaluate: call,
