@@ -60,7 +60,12 @@ async function launchChromium() {
          page.setDefaultTimeout(WAIT_TIMEOUT_MS);
          return {
             goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
-            click: (selector) => page.click(selector),
+            // Playwright waits for an aria-disabled element to be enabled; a visitor's click
+            // reaches it all the same, as it does in the other engines.
+            click: async (selector) => {
+               const ariaDisabled = await page.getAttribute(selector, 'aria-disabled');
+               await page.click(selector, { force: ariaDisabled === 'true' });
+            },
             focus: (selector) => page.focus(selector),
             key: (name) => page.keyboard.press(name),
             evaluate: (fn, arg) => page.evaluate(fn, arg),
