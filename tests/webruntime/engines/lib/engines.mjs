@@ -60,12 +60,10 @@ async function launchChromium() {
          page.setDefaultTimeout(WAIT_TIMEOUT_MS);
          return {
             goto: (url) => page.goto(url, { waitUntil: 'domcontentloaded' }),
-            // Playwright waits for an aria-disabled element to be enabled; a visitor's click
-            // reaches it all the same, as it does in the other engines.
-            click: async (selector) => {
-               const ariaDisabled = await page.getAttribute(selector, 'aria-disabled');
-               await page.click(selector, { force: ariaDisabled === 'true' });
-            },
+            // Without Playwright's wait for an enabled element: a track the player marks
+            // aria-disabled while the test reaches for it takes a visitor's click all the
+            // same, as in the other engines.
+            click: (selector) => page.click(selector, { force: true }),
             focus: (selector) => page.focus(selector),
             key: (name) => page.keyboard.press(name),
             evaluate: (fn, arg) => page.evaluate(fn, arg),
