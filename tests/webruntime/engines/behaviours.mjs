@@ -10,6 +10,12 @@ export const SITES = {
       tracks: [track('tone-90s.wav', 'One', 'First', 'cover.png'), track('tone-100s.wav', 'Two', 'Second'),
          track('tone-110s.wav', 'Three', 'Third')],
    },
+   // The same page as another host makes it, without the track facts: the player probes.
+   probed: {
+      tracks: [track('tone-90s.wav', 'One', 'First', 'cover.png'), track('tone-100s.wav', 'Two', 'Second'),
+         track('tone-110s.wav', 'Three', 'Third')],
+      facts: false,
+   },
    long: { tracks: [track('minute-and-one.wav', 'Long', 'A')] },
    broken: { tracks: [track('tone-90s.wav', 'Fine', 'A'), track('broken.wav', 'Broken', 'B')] },
    // The middle file does not exist: published with a warning, it cannot be played.
@@ -87,7 +93,7 @@ function near(actual, expected, tolerance, what) {
 // name, site, viewport (optional) and the body. A body gets the page and the engine's name.
 export const BEHAVIOURS = [
    {
-      name: 'the first track is selected and loaded but not played',
+      name: 'the first track is selected, its length shown, but not played; only a page without facts fetches its header',
       site: 'three',
       async run(page) {
          await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:30');
@@ -95,6 +101,23 @@ export const BEHAVIOURS = [
          assert.deepEqual([s.title, s.artist, s.active, s.icon], ['One', 'First', [0], 'play_arrow']);
          assert.deepEqual([s.paused, s.isPlaying, s.playingClasses], [true, false, [false, false, false]]);
          assert.equal(s.currentText, '0:00');
+         // The length came from the page: no byte of audio before Play.
+         const audio = await page.evaluate(() => {
+            const a = window.__lumifrostPlayers[0].audio;
+            return [a.preload, a.readyState, Number.isNaN(a.duration)];
+         });
+         assert.deepEqual(audio, ['none', 0, true], 'preload, readyState, no duration read');
+      },
+   },
+   {
+      name: 'without facts the first track is probed: its length comes from its own header',
+      site: 'probed',
+      async run(page) {
+         await waitDuration(page);
+         await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:30');
+         const s = await snapshot(page);
+         assert.deepEqual([s.title, s.active, s.icon, s.paused, s.isPlaying], ['One', [0], 'play_arrow', true, false]);
+         near(s.duration, 90, 0.05, 'the header\'s length');
       },
    },
    {
@@ -301,7 +324,8 @@ export const BEHAVIOURS = [
       name: 'the keyboard plays, moves, seeks and sets the volume while the focus is in the player',
       site: 'three',
       async run(page) {
-         await waitDuration(page);
+         // The island's length, not the file's: nothing of the audio is fetched before Play.
+         await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:30');
          await page.focus('.glass-play-pause');
          // until: what must come of the key, over the player p and its audio a.
          const steps = [

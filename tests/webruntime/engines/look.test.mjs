@@ -5,8 +5,8 @@
 // The comparison leaves out what no two engines draw alike: the glows (90 px blurs of moving
 // shapes, hidden for the compared shot) and the round cover with its blurred ring (masked).
 // The rest (panel, texts, icons, sliders, buttons, playlist) must match Chromium's picture
-// pixel for pixel within a colour tolerance, but for a small share of pixels: anti-aliased
-// text edges and the sliders' own thumbs.
+// within a colour tolerance and a pixel or two of place, but for a small share of pixels:
+// anti-aliased text edges and the sliders' own thumbs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -20,11 +20,14 @@ const SIZES = [
    { width: 390, height: 844 },
 ];
 
-// A pixel differs when one of its channels is off by more than this.
+// Two pixels are alike when none of their channels is off by more than this.
 const CHANNEL_TOLERANCE = 40;
-// The share of compared pixels that may differ. Measured: Firefox 0.4-2.0 %, WebKit
-// 0.9-2.0 %; a page without its icon font differs by far more (checked below).
-const MAX_DIFFERING = 0.03;
+// How far (pixels, each way) a like pixel may lie in the other picture: the engines place
+// text and slider edges up to a pixel or two apart.
+const SHIFT = 2;
+// The share of compared pixels that may differ. Measured: Firefox 0.04 %, WebKit 0.19 %;
+// a page without its icon font differs by 1.4 % (checked below).
+const MAX_DIFFERING = 0.006;
 
 const SITES = {
    look: {
@@ -81,8 +84,33 @@ function masked(rects, x, y) {
    return rects.some((r) => x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
 }
 
+// Whether picture a's pixel at (x, y) has a like one in b within SHIFT pixels each way.
+function hasMatch(a, b, x, y) {
+   const i = 4 * (y * a.width + x);
+   for (let dy = -SHIFT; dy <= SHIFT; dy++) {
+      const ny = y + dy;
+      if (ny < 0 || ny >= b.height) {
+         continue;
+      }
+      for (let dx = -SHIFT; dx <= SHIFT; dx++) {
+         const nx = x + dx;
+         if (nx < 0 || nx >= b.width) {
+            continue;
+         }
+         const j = 4 * (ny * b.width + nx);
+         if (Math.abs(a.data[i] - b.data[j]) <= CHANNEL_TOLERANCE && Math.abs(a.data[i + 1] - b.data[j + 1]) <= CHANNEL_TOLERANCE &&
+            Math.abs(a.data[i + 2] - b.data[j + 2]) <= CHANNEL_TOLERANCE) {
+            return true;
+         }
+      }
+   }
+   return false;
+}
+
 // Share of unmasked pixels that differ, and a picture of them: red where they differ, the
-// reference dimmed elsewhere, blue over the mask.
+// reference dimmed elsewhere, blue over the mask. A pixel differs when neither picture has
+// a like one near the other's: an edge one engine draws a pixel or two away is no fault,
+// something drawn where the other has nothing of the kind is.
 function compare(reference, other, rects) {
    const diff = new PNG({ width: reference.width, height: reference.height });
    let compared = 0;
@@ -95,8 +123,7 @@ function compare(reference, other, rects) {
             continue;
          }
          compared++;
-         const delta = Math.max(...[0, 1, 2].map((c) => Math.abs(reference.data[i + c] - other.data[i + c])));
-         if (delta > CHANNEL_TOLERANCE) {
+         if (!hasMatch(reference, other, x, y) || !hasMatch(other, reference, x, y)) {
             differing++;
             diff.data.set([255, 0, 0, 255], i);
          } else {
@@ -211,5 +238,6 @@ test('the comparison sees a fault: icons drawn as words where the icon font is m
    const bad = (await shoot(chromium, size, '.material-symbols-rounded { font-family: sans-serif !important; }')).shots.top;
    const { share, diff } = compare(good.compared, bad.compared, good.rects);
    fs.writeFileSync(path.join(outDir, 'difference-missing-icon-font.png'), PNG.sync.write(diff));
+   fs.writeFileSync(path.join(outDir, 'difference-missing-icon-font.json'), JSON.stringify({ share }) + '\n');
    assert.ok(share > MAX_DIFFERING, `${(100 * share).toFixed(2)} % of pixels differ`);
 });

@@ -139,8 +139,10 @@ export function track(file, title = '', artist = '', cover = '') {
    return { file, title, artist, cover };
 }
 
-// sites: { name: { tracks: [track(...)], settings: ['NAME=VALUE', ...] } }, one player each.
-// Returns the run's folder, the server and a page address per site.
+// sites: { name: { tracks: [track(...)], settings: ['NAME=VALUE', ...], facts: false } }, one
+// player each. `facts: false` drops the track facts from the page, as another host's page
+// comes: the player then probes every track itself. Returns the run's folder, the server and
+// a page address per site.
 export async function publishSites(name, sites) {
    const dir = scratchDir(name);
    const fixtures = writeFixtures(path.join(dir, 'fixtures'));
@@ -154,6 +156,14 @@ export async function publishSites(name, sites) {
       lumifrost(['set', project, `tracks=${lines.join('\n')}`, ...(site.settings || [])]);
       const written = lumifrost(['publish', project, path.join(siteRoot, siteName), '--local-fonts',
          '--folder-rule', 'wav|media', '--folder-rule', 'png|media']).trim();
+      if (site.facts === false) {
+         const html = fs.readFileSync(written, 'utf8');
+         const stripped = html.replace(/<script type="application\/json" id="[A-Za-z0-9_]+-facts"[^>]*>[^<]*<\/script>\r\n/g, '');
+         if (stripped === html) {
+            throw new Error(`no facts in ${written} to leave out`);
+         }
+         fs.writeFileSync(written, stripped);
+      }
       pages[siteName] = `/${siteName}/${path.basename(written)}`;
    }
    const server = await startServer(siteRoot);
