@@ -1,6 +1,7 @@
 #include "PageHead.h"
 
 #include "HostError.h"
+#include "PageAssembly.h"
 #include "SafeFile.h"
 
 #include <cstdint>
@@ -10,32 +11,14 @@ namespace {
 constexpr int kTitlesInDescription = 3;
 constexpr const char* kIconFile = "favicon.ico";
 
-std::string EscapeAttribute(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-        case '\n':
-        case '\t':
-            out += ' ';
-            break;
-        default:
-            out += c;
+// An attribute value on one line: line breaks and tabs become spaces.
+std::string EscapeAttribute(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n' || c == '\t') {
+            c = ' ';
         }
     }
-    return out;
+    return EscapeHtml(text);
 }
 
 std::string TrackTitle(const CString& entry) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -314,10 +315,17 @@ void CArchive::ReadText(CString& text, ULONGLONG length, int charSize) {
     try {
         if (charSize == 2 && std::endian::native == std::endian::little &&
             count * sizeof(char16_t) <= m_end - m_current) {
-            std::u16string units(count, u'\0');
-            std::memcpy(units.data(), m_buffer.data() + m_current, count * sizeof(char16_t));
+            const BYTE* source = m_buffer.data() + m_current;
+            if (reinterpret_cast<std::uintptr_t>(source) % alignof(char16_t) == 0) {
+                // Straight from the buffer into the text's own storage: no zeroing first, and
+                // a text loaded again keeps its allocation.
+                text.Str().assign(reinterpret_cast<const char16_t*>(source), count);
+            } else {
+                std::u16string units(count, u'\0');
+                std::memcpy(units.data(), source, count * sizeof(char16_t));
+                text = CString(std::move(units));
+            }
             m_current += count * sizeof(char16_t);
-            text = CString(std::move(units));
             return;
         }
         if (charSize == 1) {

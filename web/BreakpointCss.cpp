@@ -23,7 +23,7 @@ CString PlayerBreakpointStylesheet(const CPlayerSettings& s, const CMapStringToS
 
     CCssWriter css(400);
     css.Rule(u"#$ID$");
-    css.Line(u"font-size: " + PointSizeToPixels(size) + u"px;");
+    css.Line(u"font-size: ", PointSizeToPixels(size), u"px;");
     css.End();
 
     css.Rule(u"#$ID$ .glass-player-core");
@@ -33,7 +33,7 @@ CString PlayerBreakpointStylesheet(const CPlayerSettings& s, const CMapStringToS
     css.End();
 
     css.Rule(u"#$ID$ .glass-track");
-    css.Line(u"padding: " + FormatInt(trackY) + u"px " + FormatInt(trackX) + u"px;");
+    css.Line(u"padding: ", trackY, u"px ", trackX, u"px;");
     css.End();
 
     css.Rule(u"#$ID$ .glass-artwork");

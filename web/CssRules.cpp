@@ -13,14 +13,13 @@ void CCssWriter::Rule(std::initializer_list<const char16_t*> selectors) {
     m_text += u"{\r\n";
 }
 
-void CCssWriter::Line(const CString& declaration) {
-    m_text += u"   ";
-    m_text += declaration;
-    m_text += u"\r\n";
-}
-
 void CCssWriter::Px(const char16_t* name, int value) {
-    Line(CString(name) + u": " + FormatInt(value) + u"px;");
+    std::u16string& text = m_text.Str();
+    text.append(u"   ", 3);
+    text += name;
+    text.append(u": ", 2);
+    AppendInt(text, value);
+    text.append(u"px;\r\n", 5);
 }
 
 void CCssWriter::End() {

@@ -3,9 +3,11 @@
 // indented by three spaces, "}", every line ending with CR LF.
 
 #include "CString.h"
+#include "web/Formatters.h"
 
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 class CCssWriter {
@@ -16,7 +18,13 @@ public:
     void Rule(std::initializer_list<const char16_t*> selectors);
     void Rule(const char16_t* selector) { Rule({selector}); }
     void Rule(const char16_t* first, const char16_t* second) { Rule({first, second}); }
-    void Line(const CString& declaration);
+    // One declaration from its pieces, written straight onto the text.
+    template <class... Pieces> void Line(const Pieces&... pieces) {
+        std::u16string& text = m_text.Str();
+        text.append(u"   ", 3);
+        (Append(text, pieces), ...);
+        text.append(u"\r\n", 2);
+    }
     // "name: <value>px;"
     void Px(const char16_t* name, int value);
     void End();
@@ -25,6 +33,10 @@ public:
     CString Take() { return std::move(m_text); }
 
 private:
+    static void Append(std::u16string& text, const char16_t* piece) { text += piece; }
+    static void Append(std::u16string& text, const CString& piece) { text += piece.Str(); }
+    static void Append(std::u16string& text, int value) { AppendInt(text, value); }
+
     CString m_text;
 };
 

@@ -1,48 +1,77 @@
 #include "web/Escape.h"
 
+#include "web/TextScan.h"
+
 namespace {
-// The stretches between special characters are copied in one go; most texts have none.
-CString EscapeHtml(const CString& text, bool quotes) {
+// Bit c is set for each special character c below 64: '"' (34), '&' (38), '<' (60), '>' (62).
+constexpr unsigned long long kTextSpecials = (1ULL << u'&') | (1ULL << u'<') | (1ULL << u'>');
+constexpr unsigned long long kAttributeSpecials = kTextSpecials | (1ULL << u'"');
+
+constexpr bool IsSpecial(unsigned long long specials, char16_t c) {
+    return c < 64 && ((specials >> c) & 1) != 0;
+}
+
+template <unsigned long long Specials> const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
+    if constexpr (IsSpecial(Specials, u'"')) {
+        return FindAnyOf<u'&', u'<', u'>', u'"'>(p, end);
+    } else {
+        return FindAnyOf<u'&', u'<', u'>'>(p, end);
+    }
+}
+
+// The stretches between special characters are copied in one go.
+template <unsigned long long Specials> void AppendEscaped(std::u16string& out, std::u16string_view in) {
+    const char16_t* const end = in.data() + in.size();
+    const char16_t* from = in.data();
+    for (const char16_t* p = FindSpecial<Specials>(from, end); p != end;
+         p = FindSpecial<Specials>(from, end)) {
+        out.append(from, static_cast<size_t>(p - from));
+        switch (*p) {
+        case u'&':
+            out.append(u"&amp;", 5);
+            break;
+        case u'<':
+            out.append(u"&lt;", 4);
+            break;
+        case u'>':
+            out.append(u"&gt;", 4);
+            break;
+        default:
+            out.append(u"&quot;", 6);
+            break;
+        }
+        from = p + 1;
+    }
+    out.append(from, static_cast<size_t>(end - from));
+}
+
+template <unsigned long long Specials> CString Escaped(const CString& text) {
     const std::u16string& in = text.Str();
-    const char16_t* specials = quotes ? u"&<>\"" : u"&<>";
-    size_t special = in.find_first_of(specials);
-    if (special == std::u16string::npos) {
+    const char16_t* const end = in.data() + in.size();
+    if (FindSpecial<Specials>(in.data(), end) == end) {
         return text;
     }
     CString out;
-    std::u16string& o = out.Str();
-    o.reserve(in.size() + 16);
-    size_t from = 0;
-    while (special != std::u16string::npos) {
-        o.append(in, from, special - from);
-        switch (in[special]) {
-        case u'&':
-            o.append(u"&amp;");
-            break;
-        case u'<':
-            o.append(u"&lt;");
-            break;
-        case u'>':
-            o.append(u"&gt;");
-            break;
-        default:
-            o.append(u"&quot;");
-            break;
-        }
-        from = special + 1;
-        special = in.find_first_of(specials, from);
-    }
-    o.append(in, from, std::u16string::npos);
+    out.Str().reserve(in.size() + 16);
+    AppendEscaped<Specials>(out.Str(), in);
     return out;
 }
 } // namespace
 
 CString EscapeHtmlText(const CString& text) {
-    return EscapeHtml(text, false);
+    return Escaped<kTextSpecials>(text);
 }
 
 CString EscapeHtmlAttribute(const CString& text) {
-    return EscapeHtml(text, true);
+    return Escaped<kAttributeSpecials>(text);
+}
+
+void AppendHtmlText(std::u16string& out, std::u16string_view text) {
+    AppendEscaped<kTextSpecials>(out, text);
+}
+
+void AppendHtmlAttribute(std::u16string& out, std::u16string_view text) {
+    AppendEscaped<kAttributeSpecials>(out, text);
 }
 
 CString EscapeCssString(const CString& text) {

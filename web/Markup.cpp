@@ -2,6 +2,7 @@
 
 #include "web/Escape.h"
 #include "web/Formatters.h"
+#include "web/TrackButtons.h"
 #include "web/WebOutput.h"
 
 namespace {
@@ -25,47 +26,6 @@ enum Flag {
 };
 
 constexpr const char16_t* kEol = u"\r\n";
-
-void AppendTrackButton(const CPublishSetup& setup, const CString& line, CString& text) {
-    const CTrackEntry entry = CTrackEntry::Parse(line);
-    const CString url = PlaceOfMedia(setup, entry.url).address;
-    const CString& title = entry.title;
-    const CString& artist = entry.artist;
-    const CString cover = entry.cover.IsEmpty() ? CString() : PlaceOfMedia(setup, entry.cover).address;
-    text += u"         <button type=\"button\" class=\"glass-track\" data-artist=\"";
-    text += EscapeHtmlAttribute(artist);
-    text += u"\" data-title=\"";
-    text += EscapeHtmlAttribute(title);
-    text += u"\" data-cover=\"";
-    text += EscapeHtmlAttribute(cover);
-    text += u"\" data-url=\"";
-    text += EscapeHtmlAttribute(url);
-    text += u"\"><span class=\"glass-track-info\"><span class=\"glass-track-title\">";
-    text += EscapeHtmlText(title);
-    text += u"</span><span class=\"glass-track-artist\">";
-    text += EscapeHtmlText(artist);
-    text += u"</span></span><span class=\"glass-track-duration\">--:--</span></button>";
-    text += kEol;
-}
-
-// About the length of every track button together, from the entries alone: each field appears
-// at most twice (attribute and text), around some 230 fixed characters. The page's text is
-// sized once from it instead of growing (and for a while living twice); a guess short of
-// unusual escaping only means one more growth step.
-size_t TrackButtonsLength(const CPlayerSettings& s, const CPublishSetup& setup) {
-    const size_t prefix = static_cast<size_t>(setup.sharedFolder.GetLength()) + 16;
-    size_t length = 0;
-    for (const CString& entry : s.tracks) {
-        length += 260 + 2 * (static_cast<size_t>(entry.GetLength()) + prefix);
-    }
-    return length;
-}
-
-void AppendTrackButtons(const CPlayerSettings& s, const CPublishSetup& setup, CString& text) {
-    for (const CString& line : s.tracks) {
-        AppendTrackButton(setup, line, text);
-    }
-}
 
 // Room for the markup around the track buttons with every part shown.
 constexpr size_t kFixedMarkupLength = 4096;
@@ -98,7 +58,7 @@ CString PlayerMarkup(const CPlayerSettings& s, const CPublishSetup& setup) {
              u"type=\"button\" class=\"glass-icon-button glass-close-playlist "
              u"material-symbols-rounded\">close</button></div>");
         line(u"      <div class=\"glass-playlist-items\">");
-        AppendTrackButtons(s, setup, html);
+        AppendTrackButtons(s, setup, html.Str());
         line(u"      </div>");
         line(u"   </aside>");
     }
@@ -194,7 +154,7 @@ CString PlayerMarkup(const CPlayerSettings& s, const CPublishSetup& setup) {
     if (!on(kPlaylist)) {
         // Hidden, the tracks stay in the page for the player script to find.
         line(u"   <div class=\"glass-playlist-items\" style=\"display:none\">");
-        AppendTrackButtons(s, setup, html);
+        AppendTrackButtons(s, setup, html.Str());
         line(u"   </div>");
     }
     line(u"</div>");

@@ -1,102 +1,122 @@
 #include "web/MediaPlace.h"
 
-#include "TextFields.h"
+#include "web/Escape.h"
+#include "web/TextScan.h"
 
 namespace {
-// A published file's name as a piece of an address: "%", "#" and "?" would otherwise end
-// or escape the path in the browser, which would then ask for a file that is not there.
-CString AddressOfFileName(const CString& name) {
-    CString piece;
-    for (char16_t c : name.Str()) {
-        if (c == u'%') {
-            piece += u"%25";
-        } else if (c == u'#') {
-            piece += u"%23";
-        } else if (c == u'?') {
-            piece += u"%3F";
-        } else {
-            piece += c;
+constexpr char16_t Lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
+
+// "http:" or "https:", in any letter case, anywhere in the text: found from its colon.
+bool HasWebScheme(std::u16string_view text) {
+    const char16_t* const end = text.data() + text.size();
+    for (const char16_t* p = FindAnyOf<u':'>(text.data(), end); p != end; p = FindAnyOf<u':'>(p + 1, end)) {
+        const size_t colon = static_cast<size_t>(p - text.data());
+        const size_t s = colon >= 5 && Lower(text[colon - 1]) == u's' ? 1 : 0;
+        for (size_t extra = 0; extra <= s; ++extra) {
+            const size_t at = colon - extra;
+            if (at >= 4 && Lower(text[at - 4]) == u'h' && Lower(text[at - 3]) == u't' &&
+                Lower(text[at - 2]) == u't' && Lower(text[at - 1]) == u'p') {
+                return true;
+            }
         }
     }
-    return piece;
+    return false;
+}
+
+std::u16string_view NameOfPath(std::u16string_view path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        if (path[i - 1] == u'\\' || path[i - 1] == u'/') {
+            return path.substr(i);
+        }
+    }
+    return path;
+}
+
+bool EqualsLower(std::u16string_view text, std::u16string_view lower) {
+    if (text.size() != lower.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (Lower(text[i]) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string LowerCopy(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& c : out) {
+        c = Lower(c);
+    }
+    return out;
+}
+
+const char16_t* PercentCode(char16_t c) {
+    return c == u'%' ? u"%25" : c == u'#' ? u"%23" : c == u'?' ? u"%3F" : nullptr;
+}
+
+// "%", "#" and "?" would otherwise end or escape the path in the browser, which would then
+// ask for a file that is not there.
+void AppendAddressOfFileName(std::u16string& out, std::u16string_view name) {
+    const char16_t* const end = name.data() + name.size();
+    const char16_t* from = name.data();
+    for (const char16_t* p = FindAnyOf<u'%', u'#', u'?'>(from, end); p != end;
+         p = FindAnyOf<u'%', u'#', u'?'>(from, end)) {
+        out.append(from, static_cast<size_t>(p - from));
+        out.append(PercentCode(*p), 3);
+        from = p + 1;
+    }
+    out.append(from, static_cast<size_t>(end - from));
+}
+
+// The same, escaped for a double-quoted attribute as well, in one pass.
+void AppendAddressOfFileNameAttribute(std::u16string& out, std::u16string_view name) {
+    const char16_t* const end = name.data() + name.size();
+    const char16_t* from = name.data();
+    for (const char16_t* p = FindAnyOf<u'%', u'#', u'?', u'&', u'<', u'>', u'"'>(from, end); p != end;
+         p = FindAnyOf<u'%', u'#', u'?', u'&', u'<', u'>', u'"'>(from, end)) {
+        out.append(from, static_cast<size_t>(p - from));
+        if (const char16_t* code = PercentCode(*p)) {
+            out.append(code, 3);
+        } else {
+            AppendHtmlAttribute(out, std::u16string_view(p, 1));
+        }
+        from = p + 1;
+    }
+    out.append(from, static_cast<size_t>(end - from));
 }
 
 // What the host's local-fonts option writes into the page's "fonts" folder.
-constexpr const char16_t* kFontFiles[] = {
+constexpr std::u16string_view kFontFiles[] = {
     u"lumifrost-fonts.css",          u"material-symbols-rounded-player.woff2", u"ofl-poppins.txt",
     u"license-material-symbols.txt", u"notice-material-symbols.txt",
 };
 
-bool IsFontFile(const CString& lower) {
-    for (const char16_t* name : kFontFiles) {
-        if (lower == CString(name)) {
+bool IsFontFile(std::u16string_view name) {
+    for (std::u16string_view font : kFontFiles) {
+        if (EqualsLower(name, font)) {
             return true;
         }
     }
     // poppins-latin-400-normal.woff2 and its kind, every weight and subset.
-    return lower.Left(8) == CString(u"poppins-") && lower.Right(6) == CString(u".woff2");
-}
-
-// True when a media file of this name in this sub-folder would take the place of a file the
-// page itself publishes.
-bool IsReserved(const CStringArray& rules, const std::string& sub, const CString& name) {
-    CString lower = name;
-    lower.MakeLower();
-    if (sub.empty() && (lower == CString(u"index.html") || lower == CString(u"fonts"))) {
-        return true;
-    }
-    if (lower == CString(u"lumifrost-player.css") &&
-        sub == SubFolderPath(PublishSubFolder(rules, u"x.css"))) {
-        return true;
-    }
-    if (lower == CString(u"lumifrost-player.min.js") &&
-        sub == SubFolderPath(PublishSubFolder(rules, u"x.js"))) {
-        return true;
-    }
-    return sub == "fonts" && IsFontFile(lower);
-}
-
-CString PublishedFileName(const CStringArray& rules, const CString& name, const CString& subFolder) {
-    const bool plain = !name.IsEmpty() && name != CString(u".") && name != CString(u"..");
-    if (!plain || !IsReserved(rules, SubFolderPath(subFolder), name)) {
-        return name;
-    }
-    const int dot = name.ReverseFind(u'.');
-    return dot > 0 ? name.Left(dot) + u"-1" + name.Mid(dot) : name + u"-1";
+    return name.size() >= 14 && EqualsLower(name.substr(0, 8), u"poppins-") &&
+           EqualsLower(name.substr(name.size() - 6), u".woff2");
 }
 } // namespace
 
 bool IsWebAddress(const CString& text) {
-    CString lower = text;
-    lower.MakeLower();
-    return lower.Find(u"http:") >= 0 || lower.Find(u"https:") >= 0;
+    return HasWebScheme(text.Str());
 }
 
 CString FileNameOfPath(const CString& path) {
-    const std::u16string& s = path.Str();
-    size_t pos = s.find_last_of(u"\\/");
-    return pos == std::u16string::npos ? path : CString(s.substr(pos + 1));
+    return CString(NameOfPath(path.Str()));
 }
 
 CString PublishSubFolder(const CStringArray& rules, const CString& path) {
-    const CString fileName = FileNameOfPath(path);
-    const int dot = fileName.ReverseFind(u'.');
-    if (dot < 0) {
-        return CString();
-    }
-    CString extension = fileName.Mid(dot);
-    extension.MakeLower();
-    extension.Remove(u'.');
-
-    CString result;
-    for (const CString& stored : rules) {
-        CString rule = stored;
-        rule.MakeLower();
-        if (ExtractField(rule, 0, u'|') == extension) {
-            result = ExtractField(rule, 1, u'|');
-        }
-    }
-    return result;
+    return CString(CMediaPlacer(rules, {}).SubFolderOf(path.Str()));
 }
 
 std::string SubFolderPath(const CString& sub) {
@@ -117,15 +137,115 @@ std::string SubFolderPath(const CString& sub) {
 }
 
 CMediaPlace PlaceOfMedia(const CPublishSetup& setup, const CString& path) {
-    if (IsWebAddress(path)) {
-        return {CString(), CString(), path};
+    return CMediaPlacer(setup).Place(path.Str());
+}
+
+CMediaPlacer::CMediaPlacer(const CStringArray& publishFolders, std::u16string_view sharedFolder)
+    : m_shared(sharedFolder) {
+    AppendHtmlAttribute(m_sharedAttribute, m_shared);
+    m_rules.reserve(static_cast<size_t>(publishFolders.GetSize()));
+    for (INT_PTR i = publishFolders.GetSize() - 1; i >= 0; --i) {
+        // "extension|sub-folder|...": fields split at every "|", a missing one empty.
+        const std::u16string rule = LowerCopy(publishFolders[i].Str());
+        const size_t bar = rule.find(u'|');
+        Rule parsed;
+        parsed.extension = rule.substr(0, bar);
+        if (bar != std::u16string::npos) {
+            const size_t next = rule.find(u'|', bar + 1);
+            parsed.subFolder = rule.substr(bar + 1, next == std::u16string::npos ? next : next - bar - 1);
+        }
+        AppendHtmlAttribute(parsed.subFolderAttribute, parsed.subFolder);
+        parsed.subFolderAttribute += u'/';
+        m_rules.push_back(std::move(parsed));
     }
-    const CString subFolder = PublishSubFolder(setup.publishFolders, path);
-    CMediaPlace place{PublishedFileName(setup.publishFolders, FileNameOfPath(path), subFolder), subFolder,
-                      setup.sharedFolder};
+}
+
+CMediaPlacer::CMediaPlacer(const CPublishSetup& setup)
+    : CMediaPlacer(setup.publishFolders, setup.sharedFolder.Str()) {}
+
+const CMediaPlacer::Rule* CMediaPlacer::RuleOf(std::u16string_view path) const {
+    const std::u16string_view name = NameOfPath(path);
+    const size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos) {
+        return nullptr;
+    }
+    const std::u16string_view extension = name.substr(dot + 1);
+    for (const Rule& rule : m_rules) {
+        if (EqualsLower(extension, rule.extension)) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+std::u16string_view CMediaPlacer::SubFolderOf(std::u16string_view path) const {
+    const Rule* rule = RuleOf(path);
+    return rule ? std::u16string_view(rule->subFolder) : std::u16string_view();
+}
+
+// Most names are no name of the page's own files, which the look at the name alone shows.
+bool CMediaPlacer::IsReserved(std::u16string_view name, std::u16string_view subFolder) const {
+    // Each of those names ends in "l", "s", "t" or "2"; a track's or cover's name seldom does.
+    const char16_t last = name.empty() ? u'\0' : Lower(name.back());
+    if (last != u'l' && last != u's' && last != u't' && last != u'2') {
+        return false;
+    }
+    const bool page = EqualsLower(name, u"index.html") || EqualsLower(name, u"fonts");
+    const bool css = EqualsLower(name, u"lumifrost-player.css");
+    const bool js = EqualsLower(name, u"lumifrost-player.min.js");
+    const bool font = IsFontFile(name);
+    if (!page && !css && !js && !font) {
+        return false;
+    }
+    const std::string sub = SubFolderPath(CString(subFolder));
+    return (page && sub.empty()) || (css && sub == SubFolderPath(CString(SubFolderOf(u"x.css")))) ||
+           (js && sub == SubFolderPath(CString(SubFolderOf(u"x.js")))) || (font && sub == "fonts");
+}
+
+CString CMediaPlacer::PublishedFileName(std::u16string_view name, std::u16string_view subFolder) const {
+    const bool plain = !name.empty() && name != u"." && name != u"..";
+    if (!plain || !IsReserved(name, subFolder)) {
+        return CString(name);
+    }
+    const size_t dot = name.rfind(u'.');
+    std::u16string published(name.substr(0, dot != std::u16string_view::npos && dot > 0 ? dot : name.size()));
+    published += u"-1";
+    if (dot != std::u16string_view::npos && dot > 0) {
+        published += name.substr(dot);
+    }
+    return CString(std::move(published));
+}
+
+CMediaPlace CMediaPlacer::Place(std::u16string_view path) const {
+    if (HasWebScheme(path)) {
+        return {CString(), CString(), CString(path)};
+    }
+    const std::u16string_view subFolder = SubFolderOf(path);
+    CMediaPlace place{PublishedFileName(NameOfPath(path), subFolder), CString(subFolder), CString(m_shared)};
+    std::u16string& address = place.address.Str();
     if (!place.subFolder.IsEmpty()) {
-        place.address += place.subFolder + u"/";
+        address += place.subFolder.Str();
+        address += u'/';
     }
-    place.address += AddressOfFileName(place.fileName);
+    AppendAddressOfFileName(address, place.fileName.Str());
     return place;
+}
+
+void CMediaPlacer::AppendAddressAttribute(std::u16string& out, std::u16string_view path) const {
+    if (HasWebScheme(path)) {
+        AppendHtmlAttribute(out, path);
+        return;
+    }
+    out += m_sharedAttribute;
+    const Rule* rule = RuleOf(path);
+    const std::u16string_view subFolder = rule ? std::u16string_view(rule->subFolder) : std::u16string_view();
+    if (rule && !subFolder.empty()) {
+        out += rule->subFolderAttribute;
+    }
+    const std::u16string_view name = NameOfPath(path);
+    if (IsReserved(name, subFolder)) {
+        AppendAddressOfFileNameAttribute(out, PublishedFileName(name, subFolder).Str());
+    } else {
+        AppendAddressOfFileNameAttribute(out, name);
+    }
 }

@@ -7,6 +7,8 @@
 #include "Collections.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The host's set-up of one publish: folder rules ("extension|sub-folder"), the site root
 // for shared media and the prefix that addresses shared media.
@@ -35,3 +37,32 @@ struct CMediaPlace {
 CMediaPlace PlaceOfMedia(const CPublishSetup& setup, const CString& path);
 // A folder rule's sub-folder as a file-system text: "/" between the parts, none at the ends.
 std::string SubFolderPath(const CString& sub);
+
+// Places and addresses for many paths under one publish set-up: the folder rules are read
+// once, and the address can go straight onto the end of the page being written. PlaceOfMedia
+// and PublishSubFolder answer through it.
+class CMediaPlacer {
+public:
+    CMediaPlacer(const CStringArray& publishFolders, std::u16string_view sharedFolder);
+    explicit CMediaPlacer(const CPublishSetup& setup);
+
+    // What PublishSubFolder answers for the path.
+    std::u16string_view SubFolderOf(std::u16string_view path) const;
+    CMediaPlace Place(std::u16string_view path) const;
+    // Place(path).address, escaped for a double-quoted HTML attribute, onto the end of out.
+    void AppendAddressAttribute(std::u16string& out, std::u16string_view path) const;
+
+private:
+    bool IsReserved(std::u16string_view name, std::u16string_view subFolder) const;
+    CString PublishedFileName(std::u16string_view name, std::u16string_view subFolder) const;
+
+    struct Rule {
+        std::u16string extension; // in lower case, as the sub-folder
+        std::u16string subFolder;
+        std::u16string subFolderAttribute; // escaped for an attribute, with its "/"
+    };
+    const Rule* RuleOf(std::u16string_view path) const;
+    std::vector<Rule> m_rules; // the last rule first: the last one for an extension counts
+    std::u16string m_shared;
+    std::u16string m_sharedAttribute;
+};

@@ -15,24 +15,23 @@ CString PlayerStylesheet(const CPlayerSettings& s) {
 
     const CString glass = FormatColorRgba(s.glassColor, s.glassOpacity);
     css.Rule(u"#$ID$");
-    css.Line(u"--glass-bg: " + glass + u";");
-    css.Line(u"--accent-primary: " + FormatColorHex(s.accentPrimaryColor) + u";");
-    css.Line(u"--accent-secondary: " + FormatColorHex(s.accentSecondaryColor) + u";");
-    css.Line(u"--accent-tertiary: " + FormatColorHex(s.accentTertiaryColor) + u";");
-    css.Line(u"--ambient-base: " + FormatColorHex(s.ambientBaseColor) + u";");
-    css.Line(u"--ambient-center: " +
-             FormatColorHex(BlendColors(s.ambientBaseColor, s.accentPrimaryColor, 210)) + u";");
-    css.Line(u"--text-main: " + FormatColorHex(s.textMainColor) + u";");
-    css.Line(u"--text-muted: " + FormatColorHex(s.textMutedColor) + u";");
-    css.Line(u"background: " + glass + u";");
-    css.Line(u"border: " + FormatInt(s.borderWidth) + u"px solid " + FormatColorRgba(s.playlistColor, 40) +
-             u";");
-    css.Line(u"border-radius: " + FormatInt(s.borderRadius) + u"px;");
-    css.Line(u"font-family: \"" + EscapeCssString(s.fontName) + u"\", Poppins, Arial, sans-serif;");
-    css.Line(u"font-size: " + PointSizeToPixels(s.fontSize) + u"px;");
+    css.Line(u"--glass-bg: ", glass, u";");
+    css.Line(u"--accent-primary: ", FormatColorHex(s.accentPrimaryColor), u";");
+    css.Line(u"--accent-secondary: ", FormatColorHex(s.accentSecondaryColor), u";");
+    css.Line(u"--accent-tertiary: ", FormatColorHex(s.accentTertiaryColor), u";");
+    css.Line(u"--ambient-base: ", FormatColorHex(s.ambientBaseColor), u";");
+    css.Line(u"--ambient-center: ",
+             FormatColorHex(BlendColors(s.ambientBaseColor, s.accentPrimaryColor, 210)), u";");
+    css.Line(u"--text-main: ", FormatColorHex(s.textMainColor), u";");
+    css.Line(u"--text-muted: ", FormatColorHex(s.textMutedColor), u";");
+    css.Line(u"background: ", glass, u";");
+    css.Line(u"border: ", s.borderWidth, u"px solid ", FormatColorRgba(s.playlistColor, 40), u";");
+    css.Line(u"border-radius: ", s.borderRadius, u"px;");
+    css.Line(u"font-family: \"", EscapeCssString(s.fontName), u"\", Poppins, Arial, sans-serif;");
+    css.Line(u"font-size: ", PointSizeToPixels(s.fontSize), u"px;");
     if (s.shadowAlpha > 0 && s.shadowBlur > 0) {
-        css.Line(u"box-shadow: " + FormatInt(s.shadowOffsetX) + u"px " + FormatInt(s.shadowOffsetY) + u"px " +
-                 FormatInt(s.shadowBlur) + u"px " + FormatColorRgba(s.shadowColor, s.shadowAlpha) + u";");
+        css.Line(u"box-shadow: ", s.shadowOffsetX, u"px ", s.shadowOffsetY, u"px ", s.shadowBlur, u"px ",
+                 FormatColorRgba(s.shadowColor, s.shadowAlpha), u";");
     }
     css.End();
 
@@ -53,22 +52,22 @@ CString PlayerStylesheet(const CPlayerSettings& s) {
     css.End();
 
     css.Rule(u"#$ID$ .glass-playlist");
-    css.Line(u"background: " + FormatColorRgba(s.playlistColor, s.glassOpacity) + u";");
+    css.Line(u"background: ", FormatColorRgba(s.playlistColor, s.glassOpacity), u";");
     css.End();
 
     css.Rule(u"#$ID$ .glass-track");
-    css.Line(u"padding: " + FormatInt(s.trackPaddingY) + u"px " + FormatInt(s.trackPaddingX) + u"px;");
+    css.Line(u"padding: ", s.trackPaddingY, u"px ", s.trackPaddingX, u"px;");
     css.End();
 
     css.Rule(u"#$ID$ .glass-progress,", u"#$ID$ .glass-volume");
     css.Px(u"height", std::max(s.barThickness / 2, 2));
-    css.Line(u"background: " + FormatColorHex(s.trackColor) + u";");
+    css.Line(u"background: ", FormatColorHex(s.trackColor), u";");
     css.End();
 
     css.Rule(u"#$ID$ .glass-track.active");
-    css.Line(u"background: " + FormatColorRgba(s.accentPrimaryColor, 31) + u";");
-    css.Line(u"border-color: " + FormatColorRgba(s.accentPrimaryColor, 89) + u";");
-    css.Line(u"box-shadow: 0 0 15px " + FormatColorRgba(s.accentPrimaryColor, 31) + u";");
+    css.Line(u"background: ", FormatColorRgba(s.accentPrimaryColor, 31), u";");
+    css.Line(u"border-color: ", FormatColorRgba(s.accentPrimaryColor, 89), u";");
+    css.Line(u"box-shadow: 0 0 15px ", FormatColorRgba(s.accentPrimaryColor, 31), u";");
     css.End();
 
     css.Rule(u"#$ID$ .glass-controls");

@@ -3,11 +3,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -123,6 +125,35 @@ struct CRasterDC::Impl {
         LOGFONTW key;
         QFont font;
         QFontMetrics metrics;
+        // Lines measured so far, by text and the width an end ellipsis keeps to: a repaint
+        // measures the same few lines again, and each measure shapes the text.
+        struct CMeasured {
+            QString shown;
+            int advance;
+            QRect bounds;
+            bool ellipsized;
+        };
+        mutable QHash<std::pair<QString, qint64>, CMeasured> measured;
+
+        const CMeasured& Measure(const QString& text, bool ellipsis, int width) const {
+            const qint64 noEllipsis = static_cast<qint64>(INT_MIN) - 1;
+            const std::pair<QString, qint64> key(text, ellipsis ? width : noEllipsis);
+            auto found = measured.constFind(key);
+            if (found != measured.constEnd()) {
+                return *found;
+            }
+            if (measured.size() >= 256) {
+                measured.clear();
+            }
+            CMeasured m{text, metrics.horizontalAdvance(text), QRect(), false};
+            if (ellipsis && m.advance > width) {
+                m.shown = WithEndEllipsis(text, metrics, width);
+                m.advance = metrics.horizontalAdvance(m.shown);
+                m.ellipsized = true;
+            }
+            m.bounds = metrics.boundingRect(m.shown);
+            return *measured.insert(key, std::move(m));
+        }
     };
     std::deque<CFontEntry> fonts;
 
@@ -151,7 +182,7 @@ struct CRasterDC::Impl {
             fonts.pop_front();
         }
         const QFont font = MakeFont(lf);
-        fonts.push_back({lf, font, QFontMetrics(font)});
+        fonts.push_back({lf, font, QFontMetrics(font), {}});
         return fonts.back();
     }
 
@@ -357,21 +388,22 @@ int CRasterDC::PaintText(std::u16string_view text, const RECT& rect, UINT format
     int y = top;
     for (const QString& source : raw) {
         CTextLine line = TakePrefix(source, !(format & DT_NOPREFIX));
-        int advance = fm.horizontalAdvance(line.text);
-        if ((format & DT_END_ELLIPSIS) && advance > width) {
-            line.text = WithEndEllipsis(line.text, fm, width);
+        const Impl::CFontEntry::CMeasured& measured =
+            entry.Measure(line.text, (format & DT_END_ELLIPSIS) != 0, width);
+        if (measured.ellipsized) {
+            line.text = measured.shown;
             if (line.underline >= line.text.size() - 3) {
                 line.underline = -1;
             }
-            advance = fm.horizontalAdvance(line.text);
         }
+        const int advance = measured.advance;
         int x = x1;
         if (format & DT_CENTER) {
             x = x1 + (width - advance) / 2;
         } else if (format & DT_RIGHT) {
             x = x2 - advance;
         }
-        covered |= fm.boundingRect(line.text).translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 2);
+        covered |= measured.bounds.translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 2);
         if (opaque) {
             covered |= QRect(x, y, advance, lineHeight);
         }

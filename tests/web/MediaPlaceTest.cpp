@@ -1,5 +1,6 @@
 // Where a track's file is published and the address the page uses: one answer for both.
 #include "web/MediaPlace.h"
+#include "web/Escape.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,33 @@ TEST(MediaPlace, NamesThePageAndItsOwnFilesUseGetADistinctName) {
         EXPECT_EQ(place.address, CString(c.address)) << CString(c.path).ToUtf8();
     }
     EXPECT_EQ(SubFolderPath(u"\\a/./b\\\\c/"), "a/b/c");
+}
+
+TEST(MediaPlace, PlacerWritesTheEscapedAddressThatPlaceOfMediaGives) {
+    CStringArray rules;
+    rules.Add(u"mp3|Media & <Audio>");
+    rules.Add(u"css|web");
+    rules.Add(u"woff2|fonts");
+    const CString root(u"/site/");
+    const CString shared(u"../\"q\"&/");
+    const CPublishSetup setup{rules, root, shared};
+    const CMediaPlacer placer(setup);
+    const char16_t* paths[] = {
+        u"C:\\a\\Index.HTML",
+        u"/a/lumifrost-player.css",
+        u"/a/x/poppins-latin-400-normal.woff2",
+        u"/a/b#1?%&<>\".mp3",
+        u"HTTP://h/a.mp3?x=1&y=\"2\"",
+        u"",
+        u".",
+        u"..",
+        u"a\\fonts",
+        u"noext",
+    };
+    for (const char16_t* path : paths) {
+        std::u16string written;
+        placer.AppendAddressAttribute(written, path);
+        EXPECT_EQ(CString(written), EscapeHtmlAttribute(PlaceOfMedia(setup, path).address))
+            << CString(path).ToUtf8();
+    }
 }
