@@ -1,6 +1,6 @@
 #include "CString.h"
 
-#include "Exceptions.h"
+#include "BasicExceptions.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "Collections.h"
 
-#include "Exceptions.h"
+#include "BasicExceptions.h"
 
 void CStringArray::SetSize(INT_PTR newSize, INT_PTR growBy) {
     if (newSize < 0) {

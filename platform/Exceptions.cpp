@@ -18,6 +18,4 @@ const char* CArchiveException::what() const noexcept {
 }
 
 void AfxThrowArchiveException(int cause, LPCWSTR fileName) { throw CArchiveException(cause, CString(fileName)); }
-void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
-void AfxThrowMemoryException() { throw CMemoryException(); }
 void AfxThrowFileException(int cause, LPCWSTR fileName) { throw CFileException(cause, CString(fileName)); }

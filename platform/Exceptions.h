@@ -1,14 +1,9 @@
 #pragma once
-// The framework's exceptions. They are thrown by value and caught by reference.
+// The framework's exceptions: those that hold the name of the file they are about, and with
+// them the plain ones (BasicExceptions.h). They are thrown by value and caught by reference.
 
+#include "BasicExceptions.h"
 #include "CString.h"
-
-#include <exception>
-
-class LUMIFROST_API CException : public std::exception {
-public:
-    const char* what() const noexcept override { return "framework exception"; }
-};
 
 class LUMIFROST_API CArchiveException : public CException {
 public:
@@ -20,16 +15,6 @@ public:
 
     int m_cause;
     CString m_strFileName;
-};
-
-class LUMIFROST_API CInvalidArgException : public CException {
-public:
-    const char* what() const noexcept override { return "invalid argument"; }
-};
-
-class LUMIFROST_API CMemoryException : public CException {
-public:
-    const char* what() const noexcept override { return "out of memory"; }
 };
 
 class LUMIFROST_API CFileException : public CException {
@@ -47,6 +32,4 @@ public:
 };
 
 [[noreturn]] LUMIFROST_API void AfxThrowArchiveException(int cause, LPCWSTR fileName = nullptr);
-[[noreturn]] LUMIFROST_API void AfxThrowInvalidArgException();
-[[noreturn]] LUMIFROST_API void AfxThrowMemoryException();
 [[noreturn]] LUMIFROST_API void AfxThrowFileException(int cause, LPCWSTR fileName = nullptr);

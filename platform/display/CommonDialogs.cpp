@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 
 namespace {
 
@@ -89,5 +90,13 @@ INT_PTR CFileDialog::DoModal() {
     }
     const QString path = dialog.selectedFiles().front();
     m_path = CString(reinterpret_cast<const char16_t*>(path.utf16()), static_cast<int>(path.size()));
+    return IDOK;
+}
+
+int AfxMessageBox(LPCWSTR text, UINT, UINT) {
+    QWidget* parent = DefaultDialogOwner();
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                    QString::fromUtf16(text ? text : u""), QMessageBox::Ok, parent);
+    box.exec();
     return IDOK;
 }

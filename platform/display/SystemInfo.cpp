@@ -1,11 +1,9 @@
-// What the window system answers about itself: resolution, metrics, colours, fonts, and the
-// owner and look of the framework's message box.
+// What the window system answers about itself: resolution, metrics, colours and fonts.
 #include "WindowData.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 #include <cmath>
@@ -142,28 +140,4 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* value, UINT) {
     m->iScrollWidth = m->iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
     m->lfCaptionFont = m->lfMenuFont = m->lfStatusFont = m->lfMessageFont = lf;
     return TRUE;
-}
-
-QWidget* DefaultDialogOwner() {
-    const auto usable = [](QWidget* w) {
-        if (!w || !w->isVisible()) {
-            return false;
-        }
-        CWindowData* d = CWindowData::Of(w, false);
-        return !(d && d->destroyed);
-    };
-    QWidget* modal = QApplication::activeModalWidget();
-    if (usable(modal)) {
-        return modal;
-    }
-    QWidget* active = QApplication::activeWindow();
-    return usable(active) ? active : nullptr;
-}
-
-int AfxMessageBox(LPCWSTR text, UINT, UINT) {
-    QWidget* parent = DefaultDialogOwner();
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    QString::fromUtf16(text ? text : u""), QMessageBox::Ok, parent);
-    box.exec();
-    return IDOK;
 }

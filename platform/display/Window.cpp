@@ -23,6 +23,9 @@ std::unordered_set<CWindowData*>& Live() {
     return *set;
 }
 
+WindowProcedure g_procedure = nullptr;
+PreTranslateProcedure g_preTranslate = nullptr;
+
 HWND g_capture = nullptr;
 bool g_haveMessagePos = false;
 POINT g_messagePos{};
@@ -102,13 +105,12 @@ CWindowData* CWindowData::Of(QWidget* w, bool create) {
 }
 
 bool CWindowData::Deliver(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    CWnd* target = wnd;
-    if (!target || destroyed) {
+    if (!wnd || destroyed || !g_procedure) {
         return true;
     }
     const bool saved = passToQt;
     passToQt = false;
-    const LRESULT r = target->WindowProc(message, wParam, lParam);
+    const LRESULT r = g_procedure(this, message, wParam, lParam);
     if (result) {
         *result = r;
     }
@@ -122,7 +124,7 @@ bool CWindowData::Input(MSG& msg) {
     QPointer<QWidget> guard = widget;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         CWindowData* d = Of(w, false);
-        if (d && d->wnd && d->wnd->PreTranslateMessage(&msg)) {
+        if (d && d->wnd && g_preTranslate && g_preTranslate(d, &msg)) {
             return true;
         }
         if (!guard) {
@@ -253,8 +255,29 @@ UINT VirtualKeyOf(int key) {
 
 // --- free functions ---
 
+void SetWindowProcedures(WindowProcedure procedure, PreTranslateProcedure preTranslate) {
+    g_procedure = procedure;
+    g_preTranslate = preTranslate;
+}
+
 CWindowData* LiveWindowData(HWND window) {
     return DataOf(window);
+}
+
+QWidget* DefaultDialogOwner() {
+    const auto usable = [](QWidget* w) {
+        if (!w || !w->isVisible()) {
+            return false;
+        }
+        CWindowData* d = CWindowData::Of(w, false);
+        return !(d && d->destroyed);
+    };
+    QWidget* modal = QApplication::activeModalWidget();
+    if (usable(modal)) {
+        return modal;
+    }
+    QWidget* active = QApplication::activeWindow();
+    return usable(active) ? active : nullptr;
 }
 
 BOOL PtInRect(const RECT* r, POINT p) {
@@ -325,7 +348,9 @@ BOOL ReleaseCapture() {
     g_capture = nullptr;
     if (QWidget* w = WidgetOfWindow(old)) {
         w->releaseMouse();
-        SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+        if (g_procedure) {
+            g_procedure(old, WM_CAPTURECHANGED, 0, 0);
+        }
     }
     return TRUE;
 }

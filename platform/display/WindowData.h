@@ -52,6 +52,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// How a window's messages reach the object attached to it, named once by the framework above
+// (as a window class names its procedure): the window record calls up only through these.
+using WindowProcedure = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using PreTranslateProcedure = BOOL (*)(HWND window, MSG* msg);
+void SetWindowProcedures(WindowProcedure procedure, PreTranslateProcedure preTranslate);
+
 // The record of a live window (not destroyed), or null.
 CWindowData* LiveWindowData(HWND window);
 

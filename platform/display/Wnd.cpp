@@ -645,3 +645,16 @@ CWnd* AfxGetMainWnd() {
 void AfxSetMainWnd(CWnd* window) {
     g_mainWnd = window;
 }
+
+namespace {
+
+BOOL PreTranslateThroughWnd(HWND window, MSG* msg) {
+    return window->wnd ? window->wnd->PreTranslateMessage(msg) : FALSE;
+}
+
+// The framework's procedure for every window: what the window record delivers goes to the
+// attached CWnd, as SendMessageW sends it.
+[[maybe_unused]] const bool g_proceduresSet =
+    (SetWindowProcedures(&SendMessageW, &PreTranslateThroughWnd), true);
+
+} // namespace

@@ -2,30 +2,13 @@
 
 #include "CString.h"
 #include "GdiPlusObjects.h"
-#include "SafeFile.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <mutex>
 #include <new>
-#include <unistd.h>
 
 namespace {
-
-// One FreeType library for the process. FreeType wants the creation and release of
-// faces of one library serialised; the glyph calls on one face need no lock.
-struct CFreeTypeLibrary {
-    FT_Library library = nullptr;
-    std::mutex lock;
-
-    CFreeTypeLibrary() { FT_Init_FreeType(&library); }
-};
-
-CFreeTypeLibrary& FreeType() {
-    static CFreeTypeLibrary instance;
-    return instance;
-}
 
 std::string FileSystemPath(const WCHAR* fileName) {
     std::string path = CString(fileName).ToUtf8();
@@ -82,52 +65,6 @@ std::string InstalledFontFile(const std::string& family, bool exactName) {
 }
 
 } // namespace
-
-CFontFace::~CFontFace() {
-    if (face) {
-        std::lock_guard guard(FreeType().lock);
-        FT_Done_Face(face);
-    }
-}
-
-std::vector<std::shared_ptr<CFontFace>> OpenFontFaces(const std::string& fileName) {
-    std::vector<std::shared_ptr<CFontFace>> faces;
-    CFreeTypeLibrary& ft = FreeType();
-    if (!ft.library) {
-        return faces;
-    }
-    // FreeType opens by name; a FIFO or a device named like a font would block it or never
-    // end. It reads the regular file we hold open instead.
-    std::string error;
-    const int fd = OpenRegularFile(fileName, error);
-    if (fd < 0) {
-        return faces;
-    }
-    const std::string heldName = "/proc/self/fd/" + std::to_string(fd);
-    long count = 1;
-    for (long index = 0; index < count; ++index) {
-        auto face = std::make_shared<CFontFace>();
-        {
-            std::lock_guard guard(ft.lock);
-            if (FT_New_Face(ft.library, heldName.c_str(), index, &face->face) != 0) {
-                face->face = nullptr;
-                break;
-            }
-        }
-        if (index == 0) {
-            count = face->face->num_faces;
-        }
-        // Bitmap-only faces have no outlines to give.
-        if (!FT_IS_SCALABLE(face->face)) {
-            continue;
-        }
-        face->bold = (face->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-        face->italic = (face->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-        faces.push_back(std::move(face));
-    }
-    ::close(fd); // each face holds a stream of its own
-    return faces;
-}
 
 const CFontFace* GpFontFamily::FaceForStyle(INT style) const {
     bool bold = (style & Gdiplus::FontStyleBold) != 0;

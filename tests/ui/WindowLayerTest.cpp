@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -103,6 +104,58 @@ TEST_F(WindowLayerTest, CaptureFollowsSetAndReleaseAndEndsWithTheWindow) {
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_FALSE(IsWindow(h));
     delete popup;
+}
+
+// Sees what the message loop shows it first and what it is sent; eats keys when told to.
+class CWatchingWindow : public CWnd {
+public:
+    std::vector<UINT> preTranslated;
+    std::vector<UINT> received;
+    bool eatKeys = false;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        preTranslated.push_back(msg->message);
+        return eatKeys && msg->message == WM_KEYDOWN;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        received.push_back(message);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    size_t Seen(UINT message) const {
+        return static_cast<size_t>(std::count(received.begin(), received.end(), message));
+    }
+    size_t PreTranslated(UINT message) const {
+        return static_cast<size_t>(std::count(preTranslated.begin(), preTranslated.end(), message));
+    }
+};
+
+TEST_F(WindowLayerTest, InputIsPreTranslatedUpToTheTopWindowAndReleasedCaptureIsTold) {
+    CWatchingWindow top;
+    ASSERT_TRUE(
+        top.CreateEx(0, u"Watch", u"Top", WS_OVERLAPPED | WS_VISIBLE, RECT{60, 60, 300, 200}, nullptr, 0));
+    CWatchingWindow child;
+    ASSERT_TRUE(child.CreateEx(0, u"Watch", u"", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 60}, &top, 5));
+
+    QTest::keyClick(child.Widget(), Qt::Key_A);
+    EXPECT_EQ(child.PreTranslated(WM_KEYDOWN), 1u);
+    EXPECT_GE(top.PreTranslated(WM_KEYDOWN), 1u);
+    EXPECT_EQ(child.Seen(WM_KEYDOWN), 1u);
+
+    // The top window eats the key before the child's procedure sees it.
+    top.eatKeys = true;
+    QTest::keyClick(child.Widget(), Qt::Key_B);
+    EXPECT_EQ(child.PreTranslated(WM_KEYDOWN), 2u);
+    EXPECT_EQ(child.Seen(WM_KEYDOWN), 1u);
+
+    QTest::mouseClick(child.Widget(), Qt::LeftButton);
+    EXPECT_EQ(child.PreTranslated(WM_LBUTTONDOWN), 1u);
+    EXPECT_GE(top.PreTranslated(WM_LBUTTONDOWN), 1u);
+    EXPECT_EQ(child.Seen(WM_LBUTTONDOWN), 1u);
+
+    child.SetCapture();
+    EXPECT_EQ(child.Seen(WM_CAPTURECHANGED), 0u);
+    ReleaseCapture();
+    EXPECT_EQ(child.Seen(WM_CAPTURECHANGED), 1u);
+    EXPECT_EQ(top.Seen(WM_CAPTURECHANGED), 0u);
 }
 
 TEST_F(WindowLayerTest, MetricsScaleWithTheResolutionAndColoursComeFromThePalette) {

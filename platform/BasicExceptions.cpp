@@ -1,0 +1,8 @@
+#include "BasicExceptions.h"
+
+void AfxThrowInvalidArgException() {
+    throw CInvalidArgException();
+}
+void AfxThrowMemoryException() {
+    throw CMemoryException();
+}
