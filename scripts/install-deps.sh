@@ -18,6 +18,7 @@ DEBIAN_PACKAGES=(
   poppler-utils
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libebur128-dev ffmpeg sox
   libwebp-dev fonts-liberation
+  firefox-esr webkit2gtk-driver xvfb xauth pulseaudio
 )
 
 # Node.js may come from another source with npm bundled; Debian's npm conflicts with it.
