@@ -20,8 +20,7 @@ after(async () => {
    await world?.server.close();
 });
 
-test('firefox: an audio output error while the audio plays on leaves the controls saying it plays',
-   { todo: 'the script takes an output error for a failed source and marks the playing track unavailable' }, async () => {
+test('firefox: an audio output error while the audio plays on leaves the controls saying it plays', async () => {
       const page = await openSite(engine, world, 'three');
       try {
          await page.click('.glass-play-pause');
