@@ -86,13 +86,9 @@ std::string GetSetting(const CKyvaneExtension& object, const std::string& name) 
         Unknown(name);
     }
     switch (s->kind) {
-    case SettingKind::Tracks: {
-        std::string text;
-        for (const CString& entry : object.tracks) {
-            text += entry.ToUtf8() + "\n";
-        }
-        return text;
-    }
+    case SettingKind::Tracks:
+        // The list is set by ApplyAssignment, which reads each entry's escapes and warns per track.
+        throw CHostError("tracks: set through ApplyAssignment");
     case SettingKind::Text:
         return (object.*(s->text)).ToUtf8();
     case SettingKind::Int:
@@ -168,11 +164,4 @@ void SetSetting(CKyvaneExtension& object, const std::string& name, const std::st
         break;
     }
     }
-}
-
-void AppendTrack(CKyvaneExtension& object, const std::string& entry) {
-    if (entry.find_first_of("\r\n") != std::string::npos) {
-        Malformed("track", entry, "a track entry cannot hold a line break");
-    }
-    object.tracks.Add(ParseText("track", entry));
 }

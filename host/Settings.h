@@ -25,10 +25,6 @@ void SetSetting(CKyvaneExtension& object, const std::string& name, const std::st
 // "40 to 999", the font sizes "6, 7, ..., 96", or empty text when the setting's numbers are not checked.
 std::string SettingRangeText(const std::string& name);
 
-// Appends one track entry (url|title|artist|cover). Throws CHostError for a line break or
-// text that is not UTF-8.
-void AppendTrack(CKyvaneExtension& object, const std::string& entry);
-
 // Colours: "#RRGGBB" <-> 0x00BBGGRR.
 std::string FormatCssColor(COLORREF color);
 bool ParseCssColor(const std::string& text, COLORREF& color);
