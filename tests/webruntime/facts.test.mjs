@@ -84,6 +84,8 @@ test('500 tracks with waveform and loudness: every duration at start-up, no audi
    suite.server.resetLog();
    const page = await openAt(suite, 'big');
    try {
+      // The rows in view at once, those further down while the page is idle.
+      await page.waitForFunction(() => Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'));
       assert.deepEqual(await cells(page), Array.from({ length: BIG }, (_, i) => bulkText(i)));
       await page.waitForLoadState('networkidle');
       assert.deepEqual(suite.server.requestsFor(AUDIO), []);
@@ -91,6 +93,24 @@ test('500 tracks with waveform and loudness: every duration at start-up, no audi
       await waitPlaying(page, true);
       const asked = [...new Set(suite.server.requestsFor(AUDIO).map((r) => path.basename(r.path)))];
       assert.deepEqual(asked, [bulk(249)]);
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+test('a link to a track far down the list: its row is scrolled into view, every row gets its length', async () => {
+   const page = await openAt(suite, 'big', '#track=300');
+   try {
+      await page.waitForFunction(() => {
+         const list = document.querySelector('.glass-playlist-items').getBoundingClientRect();
+         const row = document.querySelectorAll('.glass-track')[299].getBoundingClientRect();
+         return row.top >= list.top - 1 && row.bottom <= list.bottom + 1;
+      });
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page itself stays');
+      assert.ok(await page.$eval('.glass-track:nth-child(300)', (t) => t.classList.contains('active')));
+      await page.waitForFunction(() => Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'));
+      assert.deepEqual(await cells(page), Array.from({ length: BIG }, (_, i) => bulkText(i)));
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);
@@ -169,8 +189,12 @@ test('the seek bar draws the waveform, played part in the accent colour, and kee
       await page.keyboard.press('ArrowRight');
       await page.waitForFunction((start) => window.__lumifrostPlayers[0].audio.currentTime >= start + 4.5, start);
       await page.waitForFunction(() => Number(document.querySelector('.glass-progress').value) > 54);
-      const width = Number(await page.$eval('.glass-wave-bars > svg', (s) => s.getAttribute('width')));
-      assert.ok(width > 54 && width < 70, `played box ${width}`);
+      // The played bars reach as far as the position (their box moves on as the track plays).
+      const reach = await page.$eval('.glass-wave-fill', (fill) => {
+         const bar = fill.parentNode.getBoundingClientRect();
+         return ((fill.getBoundingClientRect().right - bar.left) * 100) / bar.width;
+      });
+      assert.ok(reach > 54 && reach < 70, `played part reaches ${reach}%`);
 
       // The next track brings its own bars: a steady tone, every bar at full height.
       const swell = await page.$eval('.glass-wave-rest', (p) => p.getAttribute('d'));
