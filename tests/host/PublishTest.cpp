@@ -19,7 +19,8 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 std::string Source(const std::string& name) {
-    return ReadFile(std::string(LUMIFROST_SOURCE_DIR) + "/webruntime/" + name);
+    const std::string file = name == "lumifrost-player.min.js" ? "lumifrost-player.js" : name;
+    return ReadFile(std::string(LUMIFROST_SOURCE_DIR) + "/webruntime/src/" + file);
 }
 
 class Publish : public ::testing::Test {

@@ -34,7 +34,8 @@ void WriteFile(const fs::path& path, const std::string& content) {
 }
 
 std::string WebFile(const char* name) {
-    return ReadFile(fs::path(LUMIFROST_SOURCE_DIR) / "webruntime" / name);
+    const std::string file = std::string(name) == "lumifrost-player.min.js" ? "lumifrost-player.js" : name;
+    return ReadFile(fs::path(LUMIFROST_SOURCE_DIR) / "webruntime" / "src" / file);
 }
 
 // Every file below a folder, as paths relative to it.

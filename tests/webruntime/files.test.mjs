@@ -8,6 +8,7 @@ import { openSuite, track } from './lib/harness.mjs';
 import { WEBRUNTIME_DIR } from './lib/paths.mjs';
 
 const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js'];
+const SOURCES = { 'lumifrost-player.css': 'src/lumifrost-player.css', 'lumifrost-player.min.js': 'src/lumifrost-player.js' };
 
 let suite;
 before(async () => {
@@ -37,7 +38,7 @@ test('the published files are byte-identical to the sources and linked by the pa
       for (const name of FILES) {
          const published = findPublished(suite.siteRoot, name);
          assert.equal(published.length, 1, `${name} published once: ${published}`);
-         assert.ok(fs.readFileSync(published[0]).equals(fs.readFileSync(path.join(WEBRUNTIME_DIR, name))), name);
+         assert.ok(fs.readFileSync(published[0]).equals(fs.readFileSync(path.join(WEBRUNTIME_DIR, SOURCES[name]))), name);
          // The page's link reaches that very file.
          const relative = path.relative(suite.siteRoot, published[0]).split(path.sep).join('/');
          const linked = [...links.css, ...links.js].filter((href) => href.endsWith('/' + relative));
@@ -50,7 +51,7 @@ test('the published files are byte-identical to the sources and linked by the pa
 
 test('the sources are ASCII with LF line ends and three-space indentation', () => {
    for (const name of FILES) {
-      const text = fs.readFileSync(path.join(WEBRUNTIME_DIR, name), 'latin1');
+      const text = fs.readFileSync(path.join(WEBRUNTIME_DIR, SOURCES[name]), 'latin1');
       assert.match(text, /^[\x20-\x7e\n]*$/, `${name}: printable ASCII and LF only`);
       assert.ok(text.endsWith('\n') && !text.endsWith('\n\n'), `${name}: one final line end`);
       text.split('\n').forEach((line, i) => {
@@ -60,7 +61,7 @@ test('the sources are ASCII with LF line ends and three-space indentation', () =
          assert.ok(!/\s$/.test(line), `${name}:${i + 1}: trailing white space`);
       });
    }
-   const css = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.css'), 'ascii');
+   const css = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'src', 'lumifrost-player.css'), 'ascii');
    assert.ok(!css.includes('/*'), 'the stylesheet carries no comments');
 });
 
@@ -69,7 +70,7 @@ test('the script makes only LumifrostPlayer visible to the page', async () => {
    try {
       await page.setContent('<!DOCTYPE html><title>blank</title>');
       const before = await page.evaluate(() => Object.getOwnPropertyNames(window));
-      await page.addScriptTag({ content: fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.min.js'), 'ascii') });
+      await page.addScriptTag({ content: fs.readFileSync(path.join(WEBRUNTIME_DIR, 'src', 'lumifrost-player.js'), 'ascii') });
       const added = await page.evaluate((before) => Object.getOwnPropertyNames(window).filter((n) => !before.includes(n)), before);
       assert.deepEqual(added, ['LumifrostPlayer']);
       const methods = await page.evaluate(() => Object.getOwnPropertyNames(window.LumifrostPlayer.prototype));
