@@ -213,7 +213,7 @@ try {
    await server.close();
 }
 
-const lumifrostSizes = sizes(['src/lumifrost-player.css', 'src/lumifrost-player.js'].map((n) => path.join(WEBRUNTIME_DIR, n)));
+const lumifrostSizes = sizes(['lumifrost-player.css', 'lumifrost-player.min.js'].map((n) => path.join(WEBRUNTIME_DIR, n)));
 const strippedSizes = sizes([stripped.css, stripped.js]);
 const aplayerSizes = sizes(['APlayer.min.css', 'APlayer.min.js'].map((n) => path.join(APLAYER_DIR, n)));
 

@@ -128,7 +128,7 @@ TEST_F(HostileFiles, OddMediaNamesArePublishedUnderNamesThatAgreeWithTheMarkup) 
     EXPECT_EQ(ReadFile(site + "/index-1.html"), "a cover that is no page");
     EXPECT_EQ(ReadFile(site + "/lumifrost-player-1.css"), "a cover named like the stylesheet");
     EXPECT_EQ(ReadFile(site + "/lumifrost-player.css"),
-              ReadFile(std::string(LUMIFROST_SOURCE_DIR) + "/webruntime/src/lumifrost-player.css"));
+              ReadFile(std::string(LUMIFROST_SOURCE_DIR) + "/webruntime/lumifrost-player.css"));
     EXPECT_TRUE(Contains(r.err, "is published as \"index-1.html\"")) << r.err;
     for (const auto& [name, content] : Snapshot(site)) {
         EXPECT_FALSE(Contains(name, ".lf-")) << name;

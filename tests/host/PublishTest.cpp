@@ -19,8 +19,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 std::string Source(const std::string& name) {
-    const std::string file = name == "lumifrost-player.min.js" ? "lumifrost-player.js" : name;
-    return ReadFile(std::string(LUMIFROST_SOURCE_DIR) + "/webruntime/src/" + file);
+    return ReadFile(std::string(LUMIFROST_SOURCE_DIR) + "/webruntime/" + name);
 }
 
 class Publish : public ::testing::Test {

@@ -34,8 +34,7 @@ void WriteFile(const fs::path& path, const std::string& content) {
 }
 
 std::string WebFile(const char* name) {
-    const std::string file = std::string(name) == "lumifrost-player.min.js" ? "lumifrost-player.js" : name;
-    return ReadFile(fs::path(LUMIFROST_SOURCE_DIR) / "webruntime" / "src" / file);
+    return ReadFile(fs::path(LUMIFROST_SOURCE_DIR) / "webruntime" / name);
 }
 
 // Every file below a folder, as paths relative to it.
