@@ -1574,12 +1574,37 @@
       }
    }
 
+   // Rows out of view are first skipped by the browser (content-visibility), so a long list
+   // costs little at start-up; they are drawn a few at a time while the page is idle, so
+   // that no skipped row is left for the browser to watch at every frame while the player
+   // plays. The slices are small: each is a frame of its own, and at a quarter of this
+   // machine's speed it must stay well short of a long task.
+   var ROWS_PER_DRAW = 10;
+
+   function drawListLater(player) {
+      var tracks = player.tracks;
+      var next = 0;
+      function slice() {
+         var end = Math.min(tracks.length, next + ROWS_PER_DRAW);
+         for (; next < end; next++) {
+            tracks[next].classList.add('glass-drawn');
+         }
+         if (next < tracks.length) {
+            whenIdle(slice);
+         }
+      }
+      if (tracks.length > 0) {
+         whenIdle(slice);
+      }
+   }
+
    // Once the first picture is painted: what it did not need.
    function afterFirstPaint(player) {
       var state = extras.get(player);
       afterPaint(function () {
          state.painted = true;
          setupDrawer(player);
+         drawListLater(player);
          if (state.reveal) {
             state.reveal = false;
             revealTrack(player, player.tracks[player.currentIndex]);
