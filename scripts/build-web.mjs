@@ -1,6 +1,6 @@
 // Builds the two published player files from their readable sources in webruntime/src/:
 //   webruntime/lumifrost-player.min.js  <- webruntime/src/lumifrost-player.js  (terser)
-//   webruntime/lumifrost-player.css     <- webruntime/src/lumifrost-player.css (lightningcss)
+//   webruntime/lumifrost-player.css     <- webruntime/src/lumifrost-player.css (lightningcss, csso)
 // The built pair is committed, so the C++ build needs no Node; the output depends only on the
 // sources and the pinned tool versions.
 //
@@ -14,6 +14,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { minify } from 'terser';
 import { transform } from 'lightningcss';
+import { minify as restructure } from 'csso';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const webruntime = path.join(root, 'webruntime');
@@ -65,16 +66,25 @@ function keepCustomProperties(source, built) {
    });
 }
 
+// The oldest engines the stylesheet is written for. Without them lightningcss writes media
+// ranges ("width<=900px") and drops -webkit-backdrop-filter, which Safari before 18 needs.
+const version = (major, minor = 0) => (major << 16) | (minor << 8);
+const TARGETS = { chrome: version(100), firefox: version(102), safari: version(15, 4), ios_saf: version(15, 4) };
+
 function buildStylesheet(source) {
    const result = transform({
       filename: 'lumifrost-player.css',
       code: Buffer.from(source),
       minify: true,
+      targets: TARGETS,
    });
    for (const warning of result.warnings) {
       throw new Error(`lumifrost-player.css: ${warning.message}`);
    }
-   return finish('lumifrost-player.css', keepCustomProperties(source, result.code.toString()));
+   // lightningcss writes the shortest values, csso then merges rules that share selectors or
+   // declarations.
+   const merged = restructure(result.code.toString(), { restructure: true }).css;
+   return finish('lumifrost-player.css', keepCustomProperties(source, merged));
 }
 
 export async function build() {
