@@ -1,17 +1,19 @@
-// Builds the two published player files from their readable sources in webruntime/src/:
-//   webruntime/lumifrost-player.min.js  <- webruntime/src/lumifrost-player.js  (terser)
-//   webruntime/lumifrost-player.css     <- webruntime/src/lumifrost-player.css (lightningcss, csso)
-// The built pair is committed, so the C++ build needs no Node; the output depends only on the
-// sources and the pinned tool versions.
+// Builds the published player files from their readable sources in webruntime/src/:
+//   webruntime/lumifrost-player.min.js            <- src/lumifrost-player.js           (terser)
+//   webruntime/lumifrost-player-durations.min.js  <- src/lumifrost-player-durations.js (terser)
+//   webruntime/lumifrost-player.css               <- src/lumifrost-player.css  (lightningcss, csso)
+// The built files are committed, so the C++ build needs no Node; the output depends only on
+// the sources and the pinned tool versions.
 //
-//   node scripts/build-web.mjs              writes the pair into webruntime/
-//   node scripts/build-web.mjs --out DIR    writes it into DIR
+//   node scripts/build-web.mjs              writes them into webruntime/
+//   node scripts/build-web.mjs --out DIR    writes them into DIR
 //   node scripts/build-web.mjs --check      builds into a temporary folder and fails when the
-//                                           committed pair differs from it
+//                                           committed files differ from it
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 import { minify } from 'terser';
 import { transform } from 'lightningcss';
 import { minify as restructure } from 'csso';
@@ -20,7 +22,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const webruntime = path.join(root, 'webruntime');
 const sources = path.join(webruntime, 'src');
 
-export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player.css'];
+export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player-durations.min.js', 'lumifrost-player.css'];
 
 // Every published byte is printable ASCII ending in one line feed, like the sources.
 function finish(name, text) {
@@ -32,15 +34,17 @@ function finish(name, text) {
    return out;
 }
 
-async function buildScript(source) {
+// Property names are kept: pages, tests and the worker's messages use them. Function
+// expressions that use no `this` become arrows, the scripts construct none of them.
+async function buildScript(name, source) {
    const result = await minify(source, {
-      ecma: 2015,
+      ecma: 2020,
       toplevel: true,
-      compress: { passes: 2 },
+      compress: { ecma: 2020, passes: 3, unsafe_arrows: true, unsafe_methods: true },
       mangle: true,
       format: { ascii_only: true, comments: false },
    });
-   return finish('lumifrost-player.min.js', result.code);
+   return finish(name, result.code);
 }
 
 // A custom property's value is text that scripts and the page's own rules read back as
@@ -90,7 +94,9 @@ function buildStylesheet(source) {
 export async function build() {
    const read = (name) => fs.readFileSync(path.join(sources, name), 'utf8');
    return {
-      'lumifrost-player.min.js': await buildScript(read('lumifrost-player.js')),
+      'lumifrost-player.min.js': await buildScript('lumifrost-player.min.js', read('lumifrost-player.js')),
+      'lumifrost-player-durations.min.js':
+         await buildScript('lumifrost-player-durations.min.js', read('lumifrost-player-durations.js')),
       'lumifrost-player.css': buildStylesheet(read('lumifrost-player.css')),
    };
 }
@@ -114,7 +120,7 @@ async function main(args) {
             return !fs.existsSync(committed) || !fs.readFileSync(committed).equals(fs.readFileSync(path.join(temp, name)));
          });
          if (stale.length > 0) {
-            console.error(`webruntime/${stale.join(' and webruntime/')} differ from what webruntime/src/ builds: ` +
+            console.error(`webruntime/${stale.join(', webruntime/')}: not what webruntime/src/ builds: ` +
                'run bash scripts/build-web.sh and commit the sources and the built files together');
             return 1;
          }
@@ -126,8 +132,10 @@ async function main(args) {
    }
    const out = args[0] === '--out' ? path.resolve(args[1]) : webruntime;
    write(out, files);
+   // gzip -9 as a server would send them; the page loads the script and the stylesheet.
    for (const name of OUTPUTS) {
-      console.log(`${path.relative(root, path.join(out, name)) || name}  ${files[name].length} bytes`);
+      const gzip = zlib.gzipSync(files[name], { level: 9 }).length;
+      console.log(`${path.relative(root, path.join(out, name)) || name}  ${files[name].length} bytes, gzip -9 ${gzip}`);
    }
    return 0;
 }

@@ -7,9 +7,9 @@ import path from 'node:path';
 import { openSuite, track } from './lib/harness.mjs';
 import { WEBRUNTIME_DIR } from './lib/paths.mjs';
 
-const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js'];
+const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js', 'lumifrost-player-durations.min.js'];
 // What they are built from (bash scripts/build-web.sh).
-const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js'];
+const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js', 'lumifrost-player-durations.js'];
 
 let suite;
 before(async () => {
@@ -29,7 +29,7 @@ function findPublished(dir, name) {
    return found;
 }
 
-test('the published files are byte-identical to the built pair and linked by the page', async () => {
+test('the published files are byte-identical to the built ones, linked by the page or beside its script', async () => {
    const page = await suite.open('site');
    try {
       const links = await page.evaluate(() => ({
@@ -40,6 +40,12 @@ test('the published files are byte-identical to the built pair and linked by the
          const published = findPublished(suite.siteRoot, name);
          assert.equal(published.length, 1, `${name} published once: ${published}`);
          assert.ok(fs.readFileSync(published[0]).equals(fs.readFileSync(path.join(WEBRUNTIME_DIR, name))), name);
+         if (name === 'lumifrost-player-durations.min.js') {
+            // Not linked: the script makes its worker from the file beside itself.
+            const script = findPublished(suite.siteRoot, 'lumifrost-player.min.js')[0];
+            assert.equal(path.dirname(published[0]), path.dirname(script), `${name} beside the script`);
+            continue;
+         }
          // The page's link reaches that very file.
          const relative = path.relative(suite.siteRoot, published[0]).split(path.sep).join('/');
          const linked = [...links.css, ...links.js].filter((href) => href.endsWith('/' + relative));
