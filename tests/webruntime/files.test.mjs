@@ -76,6 +76,18 @@ test('the sources and the built files are ASCII with LF line ends', () => {
    }
 });
 
+test('the built stylesheet keeps the media queries and vendor properties of its source', () => {
+   const source = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'src', 'lumifrost-player.css'), 'ascii');
+   const built = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.css'), 'ascii');
+   const compact = (text) => text.replace(/\s+/g, '').toLowerCase();
+   // Written as in the source (max-width, not width<=): engines before media ranges read them.
+   const queries = (text) => new Set([...text.matchAll(/@media([^{]*)\{/g)].map((m) => compact(m[1])));
+   assert.deepEqual(queries(built), queries(source));
+   // -webkit-backdrop-filter and the like: engines that know only the prefixed form need it.
+   const prefixed = (text) => new Set([...text.matchAll(/[{;\s](-(?:webkit|moz)-[a-z-]+)\s*:/g)].map((m) => m[1]));
+   assert.deepEqual(prefixed(built), prefixed(source));
+});
+
 test('the script makes only LumifrostPlayer visible to the page', async () => {
    const page = await suite.browser.newPage();
    try {
