@@ -40,7 +40,7 @@ async function buildScript(name, source) {
    const result = await minify(source, {
       ecma: 2020,
       toplevel: true,
-      compress: { ecma: 2020, passes: 3, unsafe_arrows: true, unsafe_methods: true },
+      compress: { ecma: 2020, passes: 5, unsafe_arrows: true, unsafe_methods: true },
       mangle: true,
       format: { ascii_only: true, comments: false },
    });

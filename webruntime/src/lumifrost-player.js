@@ -25,11 +25,6 @@
    // The player whose track the browser's media session shows.
    var sessionOwner = null;
 
-   // Duration probes shared by every player on the page: url -> { text, cells }.
-   var probed = new Map();
-   var probeQueue = [];
-   var probesRunning = 0;
-
    function formatTime(sec) {
       if (typeof sec !== 'number' || !isFinite(sec) || sec < 0) {
          return '0:00';
