@@ -3,7 +3,9 @@
 #include "TextFields.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,10 +109,17 @@ public:
             *m_end++ = digits[--n];
         }
     }
-    // Two digits of 0 to 99.
+    // Two digits of 0 to 99, from a table of all hundred pairs.
     void Pair(unsigned v) {
-        m_end[0] = static_cast<char16_t>(u'0' + v / 10);
-        m_end[1] = static_cast<char16_t>(u'0' + v % 10);
+        static constexpr auto kPairs = [] {
+            std::array<char16_t, 200> pairs{};
+            for (unsigned i = 0; i < 100; ++i) {
+                pairs[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+                pairs[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+            }
+            return pairs;
+        }();
+        std::memcpy(m_end, &kPairs[2 * v], 2 * sizeof(char16_t));
         m_end += 2;
     }
     void Point(const GpPoint& p) {

@@ -88,6 +88,8 @@ bool OpenGlyphObjects(CGlyphObjects& gp, const CString& fontFile) {
 
 struct CGlyphSetup {
     CString fontFile;
+    bool fontAwesome = false; // the file is Font Awesome's in this folder
+    CString fontAwesomeFolder;
     std::unique_ptr<CGlyphObjects> gp;
     std::vector<GpPoint> points;
     std::vector<BYTE> types;
@@ -116,13 +118,22 @@ CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, 
     }
     char16_t unit = glyph.IsEmpty() ? u'\0' : glyph[0];
 
-    CString fontFile = IsFontAwesomeFamily(iconFontFamily) ? FontAwesomeFileName(library)
-                                                           : IconFontFileName(library, iconFontFamily);
-
     // The objects of the file used last on this thread are kept while it is unchanged: a
     // designer asks for many icons of one font in a row.
     thread_local CGlyphSetup setup;
-    if (!setup.gp || setup.fontFile != fontFile || !PrivateFontCollectionIsCurrent(setup.gp->collection)) {
+    // Font Awesome's file in the same folder as last time is known without making its name.
+    const bool sameFontAwesome = IsFontAwesomeFamily(iconFontFamily) && setup.gp && setup.fontAwesome &&
+                                 setup.fontAwesomeFolder == library.fontAwesomeFolder;
+    CString fontFile;
+    if (!sameFontAwesome) {
+        fontFile = IsFontAwesomeFamily(iconFontFamily) ? FontAwesomeFileName(library)
+                                                       : IconFontFileName(library, iconFontFamily);
+    }
+    if (!setup.gp || (!sameFontAwesome && setup.fontFile != fontFile) ||
+        !PrivateFontCollectionIsCurrent(setup.gp->collection)) {
+        if (sameFontAwesome) {
+            fontFile = setup.fontFile;
+        }
         setup.gp.reset();
         auto gp = std::make_unique<CGlyphObjects>();
         if (!OpenGlyphObjects(*gp, fontFile)) {
@@ -130,6 +141,8 @@ CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, 
         }
         setup.gp = std::move(gp);
         setup.fontFile = fontFile;
+        setup.fontAwesome = IsFontAwesomeFamily(iconFontFamily);
+        setup.fontAwesomeFolder = library.fontAwesomeFolder;
     }
     CGlyphObjects& gp = *setup.gp;
     if (!ReadGlyphPoints(unit, gp.font, gp.families[0], gp.format, gp.path, setup.points, setup.types)) {

@@ -169,16 +169,10 @@ private:
         if (!Notifier() || !Notifies(entry.fileName)) {
             return false;
         }
-        std::string path = entry.fileName;
-        if (path.empty()) {
+        // A relative name means another file once the working folder changes: stat it is.
+        const std::string& path = entry.fileName;
+        if (path.empty() || path.front() != '/') {
             return false;
-        }
-        if (path.front() != '/') {
-            char cwd[PATH_MAX];
-            if (!::getcwd(cwd, sizeof cwd)) {
-                return false;
-            }
-            path = std::string(cwd) + "/" + path;
         }
         constexpr uint32_t kDirectory =
             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
