@@ -23,8 +23,13 @@ let suite;
 before(async () => {
    suite = await openSuite('durations', {
       list: [{ id: 'lumi1', tracks: CASES.map(([file], i) => track(file, `Track ${i}`, 'Fixture')) }],
-      // The same tracks but the held one, on a site whose header reader is gone.
+      // The same tracks but the held one, on a site whose durations file is gone.
       bare: [{ id: 'lumi1', tracks: BARE.map(([file], i) => track(file, `Track ${i}`, 'Fixture')) }],
+      // Two players sharing the page's probes.
+      two: [
+         { id: 'lumi1', tracks: BARE.map(([file], i) => track(file, `Track ${i}`, 'Fixture')) },
+         { id: 'lumi2', tracks: BARE.slice().reverse().map(([file], i) => track(file, `Track ${i}`, 'Fixture')) },
+      ],
    }, { facts: false });
 });
 after(async () => {
@@ -73,19 +78,63 @@ test('the main duration shows 0:00 until known, then the current track\'s length
    }
 });
 
-test('without the header reader beside the script, media elements give every duration', async () => {
+const DURATIONS_FILE = /\/lumifrost-player-durations\.min\.js$/;
+
+function cellsAre(page, expected) {
+   return page
+      .waitForFunction(
+         (expected) =>
+            Array.from(document.querySelectorAll('.glass-track-duration')).every((cell, i) => cell.textContent === expected[i]),
+         expected,
+      )
+      .catch(async () => assert.fail(`cells were ${JSON.stringify(await cells(page))}`));
+}
+
+const TWO = BARE.map(([, text]) => text).concat(BARE.map(([, text]) => text).reverse());
+
+test('two players without facts load the durations file once and both get every duration', async () => {
+   suite.server.resetLog();
+   const page = await suite.open('two');
+   try {
+      await cellsAre(page, TWO);
+      assert.equal(suite.server.requestsFor(DURATIONS_FILE).length, 1, 'asked for once');
+      assert.equal(await page.locator('script[src$="lumifrost-player-durations.min.js"]').count(), 1);
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+test('a file:// page without facts gets every duration from media elements', async () => {
+   const context = await suite.browser.newContext({ viewport: { width: 1280, height: 800 } });
+   const page = await context.newPage();
+   const problems = [];
+   page.on('pageerror', (error) => problems.push(error.message));
+   try {
+      await page.goto('file://' + path.join(suite.siteRoot, suite.pages.two.slice(1)), { waitUntil: 'domcontentloaded' });
+      await cellsAre(page, TWO);
+      assert.deepEqual(problems, []);
+   } finally {
+      await context.close();
+   }
+});
+
+test('without the durations file beside the script, the cells keep --:-- and the player plays', async () => {
    const reader = path.join(suite.siteRoot, 'bare', 'lumifrost-player-durations.min.js');
    assert.ok(fs.existsSync(reader), 'published beside the script');
    fs.rmSync(reader);
    suite.server.resetLog();
    const page = await suite.open('bare');
    try {
-      await page.waitForFunction(
-         (expected) =>
-            Array.from(document.querySelectorAll('.glass-track-duration')).every((cell, i) => cell.textContent === expected[i]),
-         BARE.map(([, text]) => text),
-      ).catch(async () => assert.fail(`cells were ${JSON.stringify(await cells(page))}`));
-      assert.equal(suite.server.requestsFor(/\/lumifrost-player-durations\.min\.js$/).length, 1, 'asked for once');
+      await page.waitForFunction((pattern) => performance.getEntriesByType('resource').some((e) => e.name.endsWith(pattern)),
+         '/lumifrost-player-durations.min.js');
+      assert.equal(suite.server.requestsFor(DURATIONS_FILE).length, 1, 'asked for once');
+      await page.click('.glass-play-pause');
+      await page.waitForFunction(() => {
+         const player = window.__lumifrostPlayers[0];
+         return !player.audio.paused && player.audio.currentTime > 0;
+      });
+      assert.deepEqual(await cells(page), BARE.map(() => '--:--'));
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);

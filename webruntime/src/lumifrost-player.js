@@ -7,9 +7,6 @@
    // Same threshold as the narrow-screen block of the stylesheet.
    var NARROW_WIDTH = 900;
 
-   // Duration probes allowed at once on the page; hundreds at once stall browsers.
-   var PROBE_LIMIT = 4;
-
    var SEEK_STEP = 5;
    var VOLUME_STEP = 0.05;
 
@@ -157,296 +154,41 @@
 
    // --- Duration probes ---
    //
-   // A track's length comes from its file's own header, read with a ranged fetch: a few
-   // kilobytes instead of the megabytes a media element buffers for its metadata. Where
-   // the header cannot be read (an unknown format, a server without CORS, a file:// page,
-   // no worker) a metadata-only media element answers instead.
-
-   // A probe that has no answer by then gives up; its cell keeps "--:--".
-   var PROBE_DEADLINE_MS = 10000;
-
-   // The worker that probes for the page reads the headers: lumifrost-player-durations.min.js,
-   // published beside this script and fetched only when a track's length is not on the page.
-   // Where there is none (the script not loaded from a file, another origin, a content
-   // security policy that forbids it, an old browser) media elements answer alone.
-   var WORKER_NAME = 'lumifrost-player-durations.min.js';
+   // Tracks whose length the page does not tell are probed by lumifrost-player-durations.min.js,
+   // published beside this script and loaded (once for every player of the page) only when
+   // such a track is there: it adds LumifrostPlayer.probeDurations(player, [url, cell, ...]).
+   // Without that file (or without this script's own address) their cells keep "--:--".
+   var DURATIONS_NAME = 'lumifrost-player-durations.min.js';
    var ownScript = document.currentScript;
-   var workerUrl = ownScript && ownScript.src ? ownScript.src : null;
-   var headerWorker;
-   var workerJobCount = 0;
-   // Addresses the worker probes: job id -> url, and how many it has not answered.
-   var workerProbes = {};
-   var workerPending = 0;
+   var ownUrl = ownScript && ownScript.src;
+   // Players and their cells that wait for the file: player, pairs, ...
+   var probeWaiting;
 
-   function probeWorker() {
-      if (headerWorker !== undefined) {
-         return headerWorker;
-      }
-      headerWorker = null;
-      try {
-         headerWorker = new window.Worker(new window.URL(WORKER_NAME, workerUrl).href);
-         headerWorker.onmessage = function (event) {
-            var answers = event.data.answers || [];
-            for (var i = 0; i < answers.length; i += 2) {
-               workerAnswer(answers[i], answers[i + 1]);
-            }
-            runProbes();
-         };
-         headerWorker.onerror = function () {
-            // Refused or failed: its addresses go back to the page's own queue.
-            var urls = Object.keys(workerProbes).map(function (id) {
-               return workerProbes[id];
-            });
-            workerProbes = {};
-            workerPending = 0;
-            headerWorker.terminate();
-            headerWorker = null;
-            probeQueue = urls.concat(probeQueue);
-            runProbes();
-         };
-      } catch (e) {
-         headerWorker = null;
-      }
-      return headerWorker;
+   function probeHook() {
+      return window.LumifrostPlayer && window.LumifrostPlayer.probeDurations;
    }
 
-   // Hands the queued addresses that can be fetched to the worker, in their order.
-   function queueInWorker(worker) {
-      var jobs = [];
-      probeQueue = probeQueue.filter(function (url) {
-         if (!fetchable(url)) {
-            return true;
-         }
-         var id = ++workerJobCount;
-         probed.get(url).job = id;
-         workerProbes[id] = url;
-         jobs.push({ id: id, url: new window.URL(url, document.baseURI).href });
-         return false;
-      });
-      if (jobs.length > 0) {
-         workerPending += jobs.length;
-         worker.postMessage({ jobs: jobs, limit: PROBE_LIMIT, deadline: PROBE_DEADLINE_MS });
-      }
-   }
-
-   // The worker's answer for one address: seconds, 'missing', or null when the media
-   // element must answer; the element then runs in the worker's slot.
-   function workerAnswer(id, value) {
-      var url = workerProbes[id];
-      if (url === undefined) {
+   function probeDurations(player, pairs) {
+      if (probeHook()) {
+         probeHook()(player, pairs);
          return;
       }
-      var entry = probed.get(url);
-      if (value !== null) {
-         delete workerProbes[id];
-         workerPending--;
-         settleProbe(entry, value);
-         return;
-      }
-      var worker = headerWorker;
-      var timer = 0;
-      var release = elementDuration(url, function (answer) {
-         done(answer);
-      });
-      timer = window.setTimeout(function () {
-         release();
-         done(undefined);
-      }, PROBE_DEADLINE_MS);
-      function done(answer) {
-         window.clearTimeout(timer);
-         if (workerProbes[id] !== url) {
-            return;
-         }
-         delete workerProbes[id];
-         workerPending--;
-         if (worker) {
-            worker.postMessage({ release: id });
-         }
-         if (answer !== undefined) {
-            settleProbe(entry, answer);
-         }
-         runProbes();
-      }
-   }
-
-   var pageFetches = /^https?:$/.test(window.location.protocol) && typeof window.fetch === 'function' &&
-      typeof window.AbortController === 'function';
-
-   function fetchable(url) {
-      // A relative address shares the page's scheme; only absolute ones need parsing.
-      if (!/^[a-z][a-z0-9+.-]*:/i.test(url)) {
-         return pageFetches;
-      }
-      return pageFetches && /^https?:/i.test(url);
-   }
-
-   // The media element's answer: a duration, 'missing' on an error. Calls back once; the
-   // returned function releases the element early.
-   function elementDuration(url, callback) {
-      var probe = new window.Audio();
-      function release() {
-         probe.removeEventListener('loadedmetadata', onMetadata);
-         probe.removeEventListener('error', onError);
-         // Release the probe's connection and decoder.
-         probe.removeAttribute('src');
-         probe.load();
-      }
-      function onMetadata() {
-         var value = probe.duration;
-         release();
-         callback(value);
-      }
-      function onError() {
-         release();
-         callback('missing');
-      }
-      probe.preload = 'metadata';
-      probe.addEventListener('loadedmetadata', onMetadata);
-      probe.addEventListener('error', onError);
-      probe.src = url;
-      return release;
-   }
-
-   // Duration probes shared by every player on the page: url -> { text, cells, missing }.
-   var probed = new Map();
-   var probeQueue = [];
-   var probesRunning = 0;
-   // Probes that gave up, tried once more when nothing else waits.
-   var probeRetries = [];
-
-   function requestDuration(url, cell) {
-      var entry = probed.get(url);
-      if (entry) {
-         if (entry.text !== null) {
-            showDuration(cell, entry);
-         } else {
-            entry.cells.push(cell);
+      if (probeWaiting || !ownUrl) {
+         if (probeWaiting) {
+            probeWaiting.push(player, pairs);
          }
          return;
       }
-      probed.set(url, { text: null, seconds: null, cells: [cell], missing: false, tries: 0 });
-      probeQueue.push(url);
-   }
-
-   // Moves the addresses of the given cells to the front of the queue, keeping their order.
-   function probeFirst(urls) {
-      var front = [];
-      var jobs = [];
-      urls.forEach(function (url) {
-         var at = probeQueue.indexOf(url);
-         if (at >= 0) {
-            probeQueue.splice(at, 1);
-            front.push(url);
+      probeWaiting = [player, pairs];
+      var script = document.createElement('script');
+      script.onload = function () {
+         for (var i = 0; probeHook() && i < probeWaiting.length; i += 2) {
+            probeHook()(probeWaiting[i], probeWaiting[i + 1]);
          }
-         var entry = probed.get(url);
-         if (entry && entry.job && workerProbes[entry.job] === url) {
-            jobs.push(entry.job);
-         }
-      });
-      probeQueue = front.concat(probeQueue);
-      if (jobs.length > 0 && headerWorker) {
-         headerWorker.postMessage({ first: jobs });
-      }
-   }
-
-   function runProbes() {
-      // The worker is made only once there is something to probe: with the durations on
-      // the page there is nothing, and making it costs the page's thread.
-      var worker = pageFetches && workerUrl && probeQueue.length > 0 ? probeWorker() : null;
-      if (worker) {
-         queueInWorker(worker);
-      }
-      if (probeQueue.length === 0 && probesRunning === 0 && probeRetries.length > 0) {
-         probeQueue = probeRetries;
-         probeRetries = [];
-      }
-      // What the worker cannot fetch waits until it is done: four probes in all, at most.
-      while (probesRunning < PROBE_LIMIT && workerPending === 0 && probeQueue.length > 0) {
-         startProbe(probeQueue.shift());
-      }
-   }
-
-   function startProbe(url) {
-      var entry = probed.get(url);
-      var done = false;
-      var releaseElement = null;
-      var timer = 0;
-      entry.tries++;
-      function finish(value) {
-         if (done) {
-            return;
-         }
-         done = true;
-         window.clearTimeout(timer);
-         if (releaseElement) {
-            releaseElement();
-         }
-         releaseElement = null;
-         probesRunning--;
-         if (value === undefined) {
-            // Gave up: the cells keep "--:--" and the address gets one more try later.
-            if (entry.tries < 2) {
-               probeRetries.push(url);
-            }
-         } else {
-            settleProbe(entry, value);
-         }
-         runProbes();
-      }
-      probesRunning++;
-      timer = window.setTimeout(function () {
-         finish(undefined);
-      }, PROBE_DEADLINE_MS);
-      releaseElement = elementDuration(url, finish);
-   }
-
-   function settleProbe(entry, value) {
-      entry.missing = value === 'missing';
-      entry.text = entry.missing ? '0:00' : formatTime(value);
-      entry.seconds = !entry.missing && isFinite(value) ? Math.round(value * 1000) / 1000 : null;
-      entry.cells.forEach(function (cell) {
-         writeCell(cell, entry);
-      });
-      entry.cells = [];
-   }
-
-   // Cell texts are written together in one animation frame, with no layout read between
-   // them, and frames that write come at most every CELL_FRAME_MS: each costs a style,
-   // layout and paint pass however few cells it brings.
-   var CELL_FRAME_MS = 150;
-   var cellWrites = [];
-   var cellFrame = 0;
-   var cellFlushed = 0;
-
-   function writeCell(cell, entry) {
-      cellWrites.push(cell, entry);
-      if (!cellFrame) {
-         cellFrame = window.setTimeout(function () {
-            window.requestAnimationFrame(flushCells);
-         }, Math.max(0, cellFlushed + CELL_FRAME_MS - Date.now()));
-      }
-   }
-
-   function flushCells() {
-      var writes = cellWrites;
-      cellWrites = [];
-      cellFrame = 0;
-      cellFlushed = Date.now();
-      for (var i = 0; i < writes.length; i += 2) {
-         showDuration(writes[i], writes[i + 1]);
-      }
-   }
-
-   // The cell's text, and the length in seconds on its track button for scripts of the page.
-   function showDuration(cell, entry) {
-      cell.textContent = entry.text;
-      var track = cell.closest ? cell.closest('.glass-track') : null;
-      if (track && entry.seconds !== null) {
-         track.setAttribute('data-duration', String(entry.seconds));
-      }
-      if (track && entry.missing) {
-         markUnavailable(track);
-      }
+         probeWaiting = [];
+      };
+      script.src = new window.URL(DURATIONS_NAME, ownUrl).href;
+      (document.head || document.documentElement).appendChild(script);
    }
 
    // A track whose file is missing or no audio: dimmed, skipped, and said so when chosen.
@@ -930,7 +672,6 @@
       var state = extras.get(player);
       setupAccessibility(player);
       bindKeyboard(player);
-      watchList(player);
       watchVisibility(player);
       setupSliders(player);
       setupMute(player);
@@ -1058,44 +799,6 @@
             revealTrack(player, player.tracks[player.currentIndex]);
          }
       });
-   }
-
-   // While the list scrolls, the durations of the tracks in view are probed next.
-   function watchList(player) {
-      var box = itemsBox(player);
-      var frame = 0;
-      if (!box || player.tracks.length < 2) {
-         return;
-      }
-      box.addEventListener('scroll', function () {
-         if (frame || (probeQueue.length === 0 && workerPending === 0)) {
-            return;
-         }
-         frame = window.requestAnimationFrame(function () {
-            frame = 0;
-            var tracks = player.tracks;
-            var outer = box.getBoundingClientRect();
-            // The first track reaching into view, by bisection: a few reads for any length.
-            var low = 0;
-            var high = tracks.length - 1;
-            while (low < high) {
-               var middle = (low + high) >> 1;
-               if (tracks[middle].getBoundingClientRect().bottom <= outer.top) {
-                  low = middle + 1;
-               } else {
-                  high = middle;
-               }
-            }
-            var urls = [];
-            for (var i = low; i < tracks.length && tracks[i].getBoundingClientRect().top < outer.bottom; i++) {
-               var url = tracks[i].getAttribute('data-url');
-               if (url) {
-                  urls.push(url);
-               }
-            }
-            probeFirst(urls);
-         });
-      }, { passive: true });
    }
 
    // Whether the list is shown, as the playlist buttons say it.
@@ -1229,14 +932,11 @@
       return typeof g === 'number' && g >= 0 ? Math.min(1, g) : 1;
    }
 
-   // Fills a playlist cell from the page; false when the page does not know the length.
+   // The cell's text, and the length in seconds on its track button for scripts of the page.
    function showFactDuration(player, index, cell) {
       var d = factDuration(player, index);
-      if (d === null) {
-         return false;
-      }
-      showDuration(cell, { text: formatTime(d), seconds: Math.round(d * 1000) / 1000, missing: false });
-      return true;
+      cell.textContent = formatTime(d);
+      player.tracks[index].setAttribute('data-duration', String(Math.round(d * 1000) / 1000));
    }
 
    // The volume the visitor chose, before the track's factor.
@@ -1806,13 +1506,14 @@
 
    // Lengths the page tells are written into the rows a visitor sees first at once, into the
    // others (which the browser skips until they are scrolled to) a slice at a time while the
-   // page is idle. Addresses without one queue for their probe at once, in list order.
+   // page is idle. Addresses without one go to the probes at once, in list order.
    var ROWS_AT_ONCE = 16;
    var ROWS_PER_SLICE = 100;
 
    LumifrostPlayer.prototype.loadTrackDurations = function () {
       var self = this;
       var later = [];
+      var pairs = [];
       this.tracks.forEach(function (track, index) {
          var cell = track.querySelector('.glass-track-duration');
          var url = track.getAttribute('data-url');
@@ -1820,14 +1521,16 @@
             return;
          }
          if (factDuration(self, index) === null) {
-            requestDuration(url, cell);
+            pairs.push(url, cell);
          } else if (index < ROWS_AT_ONCE) {
             showFactDuration(self, index, cell);
          } else {
             later.push(index, cell);
          }
       });
-      runProbes();
+      if (pairs.length > 0) {
+         probeDurations(this, pairs);
+      }
       function slice() {
          var end = Math.min(later.length, 2 * ROWS_PER_SLICE);
          for (var i = 0; i < end; i += 2) {
