@@ -34,14 +34,21 @@ function finish(name, text) {
    return out;
 }
 
-// Property names are kept: pages, tests and the worker's messages use them. Function
-// expressions that use no `this` become arrows, the scripts construct none of them.
+// Property names are kept: pages, tests and the worker's messages use them. The exception
+// is the player's per-instance state, which lives in a WeakMap no page sees: its fields
+// named here (none of them a name of the DOM or of the page's API) become short names, and
+// its function declarations are hoisted (shorter there, longer in the durations file).
+// Function expressions that use no `this` become arrows, the scripts construct none of them.
+const PRIVATE_FIELDS = {
+   'lumifrost-player.min.js': /^(announcePending|valueTextTime|valuePercent|valueTime|shownPercent|showVolume|savedSecond|painted|resumed|reveal)$/,
+};
+
 async function buildScript(name, source) {
    const result = await minify(source, {
       ecma: 2020,
       toplevel: true,
-      compress: { ecma: 2020, passes: 5, unsafe_arrows: true, unsafe_methods: true },
-      mangle: true,
+      compress: { ecma: 2020, passes: 5, unsafe_arrows: true, unsafe_methods: true, hoist_funs: !!PRIVATE_FIELDS[name] },
+      mangle: PRIVATE_FIELDS[name] ? { properties: { regex: PRIVATE_FIELDS[name] } } : true,
       format: { ascii_only: true, comments: false },
    });
    return finish(name, result.code);

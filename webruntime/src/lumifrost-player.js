@@ -226,23 +226,18 @@
       }
       sessionOwner = player;
       var artwork = [];
-      var cover = track.getAttribute('data-cover');
       try {
-         if (cover) {
-            artwork.push({ src: new URL(cover, document.baseURI).href });
+         if (track.getAttribute('data-cover')) {
+            artwork.push({ src: new URL(track.getAttribute('data-cover'), document.baseURI).href });
          }
-         navigator.mediaSession.metadata = new window.MediaMetadata({
-            title: trackText(track, 'data-title', 'Unknown Title'),
-            artist: trackText(track, 'data-artist', 'Unknown Artist'),
-            artwork: artwork
-         });
       } catch (e) {
          // A cover address the browser cannot parse: show the track without it.
-         navigator.mediaSession.metadata = new window.MediaMetadata({
-            title: trackText(track, 'data-title', 'Unknown Title'),
-            artist: trackText(track, 'data-artist', 'Unknown Artist')
-         });
       }
+      navigator.mediaSession.metadata = new window.MediaMetadata({
+         title: trackText(track, 'data-title', 'Unknown Title'),
+         artist: trackText(track, 'data-artist', 'Unknown Artist'),
+         artwork: artwork
+      });
       var audio = player.audio;
       setAction('play', function () {
          if (audio.paused) {
