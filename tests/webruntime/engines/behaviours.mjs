@@ -118,6 +118,12 @@ export const BEHAVIOURS = [
          const s = await snapshot(page);
          assert.deepEqual([s.title, s.active, s.icon, s.paused, s.isPlaying], ['One', [0], 'play_arrow', true, false]);
          near(s.duration, 90, 0.05, 'the header\'s length');
+         // The playlist's lengths come from the durations file the script loads for them.
+         await page.waitForFunction(() =>
+            Array.from(document.querySelectorAll('.glass-track-duration')).map((c) => c.textContent).join() === '1:30,1:40,1:50');
+         const seconds = await page.evaluate(() =>
+            Array.from(document.querySelectorAll('.glass-track')).map((t) => Number(t.getAttribute('data-duration'))));
+         seconds.forEach((value, i) => near(value, 90 + 10 * i, 0.05, `track ${i + 1}'s data-duration`));
       },
    },
    {
