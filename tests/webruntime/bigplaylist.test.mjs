@@ -86,6 +86,38 @@ test('500 tracks: the page keeps its height, the list scrolls, every duration co
    }
 });
 
+test('a list scrolled before the durations file arrives has the tracks in view probed first', async () => {
+   const server = suite.server;
+   server.resetLog();
+   server.state.holdPattern = /\/lumifrost-player-durations\.min\.js$/;
+   const page = await suite.open('big', { width: 1280, height: 800 });
+   try {
+      await page.waitForFunction(() => performance.getEntriesByType('resource').length > 0);
+      await page.evaluate(() => {
+         const tracks = document.querySelectorAll('.glass-track');
+         const list = document.querySelector('.glass-playlist-items');
+         list.scrollTop += tracks[400].getBoundingClientRect().top - list.getBoundingClientRect().top;
+      });
+      // Header probes; the player's own element reads the first track's metadata meanwhile.
+      const probes = () => server.requestsFor(/bulk-\d+\.wav/).filter((r) => r.range === 'bytes=0-16383');
+      assert.deepEqual(probes(), [], 'nothing is probed before the file is in');
+      server.release();
+      await page.waitForFunction(
+         () => document.querySelectorAll('.glass-track-duration')[401].textContent !== '--:--',
+         null,
+         { timeout: 120000 },
+      );
+      const order = probes().map((r) => r.path.split('/').pop());
+      const at = order.indexOf(name(401));
+      // Behind at most the four probes that started with the list's first tracks and its neighbours in view.
+      assert.ok(at >= 0 && at < 12, `track 401 was probe number ${at}`);
+      assert.deepEqual(page.problems, []);
+   } finally {
+      server.release();
+      await suite.close(page);
+   }
+});
+
 test('the current track is scrolled into view inside the list, not the page', async () => {
    const page = await suite.open('big', { width: 1280, height: 800 });
    try {

@@ -843,14 +843,15 @@
          }
       }
 
-      // While the list scrolls, the durations of the tracks in view are probed next.
+      // While the list scrolls, the durations of the tracks in view are probed next; a list
+      // scrolled before this file came (a visitor, a resumed track far down) is looked at now.
       function watchList(player) {
          var box = player.tracks[0] ? player.tracks[0].parentNode : null;
          var frame = 0;
          if (!box || player.tracks.length < 2) {
             return;
          }
-         box.addEventListener('scroll', function () {
+         function onScroll() {
             if (frame || (probeQueue.length === 0 && workerPending === 0)) {
                return;
             }
@@ -878,7 +879,11 @@
                }
                probeFirst(urls);
             });
-         }, { passive: true });
+         }
+         box.addEventListener('scroll', onScroll, { passive: true });
+         if (box.scrollTop > 0) {
+            onScroll();
+         }
       }
 
       var LumifrostPlayer = window.LumifrostPlayer;
