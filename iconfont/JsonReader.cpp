@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -39,6 +40,9 @@ struct CJsonScratch {
     static constexpr size_t kKeptTokens = size_t(1) << 18;
     std::vector<CJsonToken> tokens;
     std::vector<int32_t> jump;
+    // Per object: items of its members' array values beyond one each, as the tree gives every
+    // such item an element of its own; lets the builder size an element's children once.
+    std::vector<int32_t> extraChildren;
     std::vector<int32_t> visited;
 
     static CJsonScratch& ForThisThread() {
@@ -48,11 +52,13 @@ struct CJsonScratch {
     void Start(size_t textLength) {
         tokens.clear();
         jump.clear();
+        extraChildren.clear();
         visited.clear();
         // Map files hold about one token per eight characters; the lists still grow as needed.
         const size_t guess = std::min(textLength / 8 + 16, kKeptTokens);
         tokens.reserve(guess);
         jump.reserve(guess);
+        extraChildren.reserve(guess);
     }
     void Finish() {
         if (tokens.capacity() > kKeptTokens) {
@@ -65,7 +71,7 @@ class CJsonTokenizer {
 public:
     CJsonTokenizer(const char16_t* text, int32_t length, CJsonScratch& scratch)
         : m_text(text), m_length(length), m_tokens(scratch.tokens), m_jump(scratch.jump),
-          m_visited(scratch.visited) {}
+          m_extraChildren(scratch.extraChildren), m_visited(scratch.visited) {}
 
     int Run();
     const std::vector<CJsonToken>& Tokens() const { return m_tokens; }
@@ -82,6 +88,8 @@ private:
         }
         m_tokens.push_back(token);
         m_jump.push_back(token.parent);
+        m_extraChildren.push_back(0);
+        m_open += end == -1 ? 1 : 0;
         return static_cast<int32_t>(m_tokens.size()) - 1;
     }
     int Close(int32_t p, int32_t wanted);
@@ -95,8 +103,11 @@ private:
     // reopen, so skipping them finds the same token as following every parent link, without
     // walking the whole chain again at every closing bracket.
     std::vector<int32_t>& m_jump;
+    std::vector<int32_t>& m_extraChildren;
     std::vector<int32_t>& m_visited;
     int32_t m_super = -1;
+    // Objects and arrays not closed yet: the others are closed when they are added.
+    size_t m_open = 0;
 };
 
 int CJsonTokenizer::Run() {
@@ -149,12 +160,7 @@ int CJsonTokenizer::Run() {
             return result;
         }
     }
-    for (const CJsonToken& token : m_tokens) {
-        if (token.IsOpen()) {
-            return CXmlDocument::JsonIncomplete;
-        }
-    }
-    return CXmlDocument::JsonOk;
+    return m_open > 0 ? CXmlDocument::JsonIncomplete : CXmlDocument::JsonOk;
 }
 
 int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
@@ -173,7 +179,15 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
                 break;
             }
             token.end = p + 1;
+            --m_open;
             m_super = token.parent;
+            if (token.type == CJsonToken::Array && token.size > 1 && token.parent != -1) {
+                const CJsonToken& key = m_tokens[static_cast<size_t>(token.parent)];
+                if (key.type == CJsonToken::String && key.parent != -1 &&
+                    m_tokens[static_cast<size_t>(key.parent)].type == CJsonToken::Object) {
+                    m_extraChildren[static_cast<size_t>(key.parent)] += token.size - 1;
+                }
+            }
             break;
         }
         if (token.parent == -1) {
@@ -244,8 +258,9 @@ int CJsonTokenizer::Primitive(int32_t& p) {
 // stack of the containers being filled.
 class CJsonTreeBuilder {
 public:
-    CJsonTreeBuilder(const char16_t* text, const std::vector<CJsonToken>& tokens)
-        : m_text(text), m_tokens(tokens) {}
+    CJsonTreeBuilder(const char16_t* text, const std::vector<CJsonToken>& tokens,
+                     const std::vector<int32_t>& extraChildren)
+        : m_text(text), m_tokens(tokens), m_extraChildren(extraChildren) {}
 
     void Run(CXmlElement* root);
 
@@ -271,11 +286,16 @@ private:
     CString Text(const CJsonToken& token) const {
         return CString(m_text + token.start, token.end - token.start);
     }
+    // Into the element's own text, keeping no temporary.
+    void SetText(CString& target, const CJsonToken& token) const {
+        target.Str().assign(m_text + token.start, static_cast<size_t>(token.end - token.start));
+    }
     // Tokens used by a string or primitive, or -1 when a container was pushed.
     int32_t Enter(int32_t index, CXmlElement* element);
 
     const char16_t* m_text;
     const std::vector<CJsonToken>& m_tokens;
+    const std::vector<int32_t>& m_extraChildren;
     std::vector<Frame> m_stack;
 };
 
@@ -287,12 +307,12 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
     switch (token.type) {
     case CJsonToken::Primitive:
         if (token.size == 0 && element) {
-            element->value = Text(token);
+            SetText(element->value, token);
         }
         return 1;
     case CJsonToken::String:
         if (element) {
-            (token.size == 0 ? element->value : element->name) = Text(token);
+            SetText(token.size == 0 ? element->value : element->name, token);
         }
         return 1;
     case CJsonToken::Object:
@@ -300,7 +320,8 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
         // Members and items become children of the element (a member's array items too).
         if (element) {
             auto& children = element->children;
-            const size_t needed = children.size() + static_cast<size_t>(token.size);
+            const size_t needed = children.size() + static_cast<size_t>(token.size) +
+                                  static_cast<size_t>(m_extraChildren[static_cast<size_t>(index)]);
             if (needed > children.capacity()) {
                 children.reserve(std::max(needed, 2 * children.capacity()));
             }
@@ -380,7 +401,7 @@ int CXmlDocument::ParseJson(LPCWSTR text) {
             return result;
         }
         root.name = u"JSON";
-        CJsonTreeBuilder(text, tokenizer.Tokens()).Run(&root);
+        CJsonTreeBuilder(text, tokenizer.Tokens(), scratch.extraChildren).Run(&root);
         return JsonOk;
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();

@@ -1,5 +1,6 @@
 #include "iconfont/XmlDocument.h"
 
+#include <cstdint>
 #include <new>
 
 // Elements in blocks: a map file of thousands of glyphs makes tens of thousands of elements,
@@ -37,6 +38,10 @@ public:
     void DestroyAll() {
         for (size_t b = 0; b < m_blocks.size(); ++b) {
             const size_t used = b + 1 == m_blocks.size() ? m_used : kBlockElements;
+            // A child in the same block is pooled without a look at it: reading every child
+            // ahead of the walk was most of the teardown's time.
+            const auto blockStart = reinterpret_cast<std::uintptr_t>(m_blocks[b].get());
+            const auto blockEnd = blockStart + sizeof(Slot) * kBlockElements;
             for (size_t i = 0; i < used; ++i) {
                 Slot& slot = m_blocks[b][i];
                 if (!slot.alive) {
@@ -44,7 +49,8 @@ public:
                 }
                 auto* element = reinterpret_cast<CXmlElement*>(slot.bytes);
                 for (auto& child : element->children) {
-                    if (child && child->m_pooled) {
+                    const auto at = reinterpret_cast<std::uintptr_t>(child.get());
+                    if (child && ((at >= blockStart && at < blockEnd) || child->m_pooled)) {
                         static_cast<void>(child.release());
                     }
                 }
