@@ -269,7 +269,9 @@ private:
         int32_t index;        // the container's token
         int32_t size;         // its members or items
         CXmlElement* element; // null: tokens are used up, nothing is built
-        CString itemName;     // arrays: the name of every item
+        // Arrays: the name of every item, trimmed, in the text (or a constant).
+        const char16_t* itemName = nullptr;
+        size_t itemLength = 0;
         int32_t done = 0;     // members or items finished
         int32_t used = 1;     // tokens used, the container's own included
         int phase = 0;        // 0 next member, 1 key (or item) under way, 2 value under way
@@ -326,16 +328,28 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
                 children.reserve(std::max(needed, 2 * children.capacity()));
             }
         }
-        Frame frame{index, token.size, element, CString()};
+        Frame frame{index, token.size, element};
         if (token.type == CJsonToken::Array) {
             if (token.parent != -1 && At(token.parent).type == CJsonToken::String) {
-                frame.itemName = Text(At(token.parent));
+                const CJsonToken& key = At(token.parent);
+                const char16_t* first = m_text + key.start;
+                const char16_t* last = m_text + key.end;
+                // Trimmed as CString::Trim does, without making a text for it.
+                auto isSpace = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+                while (last > first && isSpace(last[-1])) {
+                    --last;
+                }
+                while (first < last && isSpace(*first)) {
+                    ++first;
+                }
+                frame.itemName = first;
+                frame.itemLength = static_cast<size_t>(last - first);
             } else {
                 frame.itemName = u"unknown";
+                frame.itemLength = 7;
             }
-            frame.itemName.Trim();
         }
-        m_stack.push_back(std::move(frame));
+        m_stack.push_back(frame);
         return -1;
     }
     default:
@@ -373,7 +387,7 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
         } else {
             f.member = f.element ? f.element->AddChild() : nullptr;
             if (f.member) {
-                f.member->name = f.itemName;
+                f.member->name.Str().assign(f.itemName, f.itemLength);
             }
         }
         pending = Enter(k, f.member);
