@@ -49,16 +49,12 @@ struct CJsonScratch {
         thread_local CJsonScratch scratch;
         return scratch;
     }
-    void Start(size_t textLength) {
+    // The lists keep their storage from the parse before; they grow as needed.
+    void Start() {
         tokens.clear();
         jump.clear();
         extraChildren.clear();
         visited.clear();
-        // Map files hold about one token per eight characters; the lists still grow as needed.
-        const size_t guess = std::min(textLength / 8 + 16, kKeptTokens);
-        tokens.reserve(guess);
-        jump.reserve(guess);
-        extraChildren.reserve(guess);
     }
     void Finish() {
         if (tokens.capacity() > kKeptTokens) {
@@ -114,6 +110,10 @@ int CJsonTokenizer::Run() {
     bool comment = false;
     for (int32_t p = 0; p < m_length; ++p) {
         const char16_t c = m_text[p];
+        if (c == 0) {
+            m_length = p;
+            break;
+        }
         if (comment) {
             if (c == u'\r' || c == u'\n') {
                 comment = false;
@@ -159,6 +159,10 @@ int CJsonTokenizer::Run() {
         if (result != 0) {
             return result;
         }
+    }
+    // Positions are 32-bit: a text that goes on past the last one is refused.
+    if (m_length == INT32_MAX && m_text[INT32_MAX] != 0) {
+        return CXmlDocument::JsonInvalid;
     }
     return m_open > 0 ? CXmlDocument::JsonIncomplete : CXmlDocument::JsonOk;
 }
@@ -209,11 +213,12 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
 int CJsonTokenizer::String(int32_t& p) {
     const int32_t start = p + 1;
     for (int32_t q = start; q < m_length; ++q) {
-        // Ordinary characters in a tight loop: only a quote or a backslash needs a look.
-        while (q < m_length && m_text[q] != u'"' && m_text[q] != u'\\') {
+        // Ordinary characters in a tight loop: only a quote, a backslash or the end needs a look.
+        while (q < m_length && m_text[q] != u'"' && m_text[q] != u'\\' && m_text[q] != 0) {
             ++q;
         }
-        if (q == m_length) {
+        if (q == m_length || m_text[q] == 0) {
+            m_length = q;
             break;
         }
         const char16_t c = m_text[q];
@@ -222,11 +227,11 @@ int CJsonTokenizer::String(int32_t& p) {
             p = q;
             return CXmlDocument::JsonOk;
         }
-        if (c == u'\\' && q + 1 < m_length) {
+        if (c == u'\\' && q + 1 < m_length && m_text[q + 1] != 0) {
             ++q;
             const char16_t e = m_text[q];
             if (e == u'u') {
-                for (int k = 0; k < 4 && q + 1 < m_length; ++k) {
+                for (int k = 0; k < 4 && q + 1 < m_length && m_text[q + 1] != 0; ++k) {
                     if (!IsHexDigit(m_text[q + 1])) {
                         return CXmlDocument::JsonInvalid;
                     }
@@ -244,7 +249,7 @@ int CJsonTokenizer::String(int32_t& p) {
 
 int CJsonTokenizer::Primitive(int32_t& p) {
     int32_t q = p;
-    for (; q < m_length && !EndsPrimitive(m_text[q]); ++q) {
+    for (; q < m_length && m_text[q] != 0 && !EndsPrimitive(m_text[q]); ++q) {
         if (m_text[q] < 0x20 || m_text[q] > 0x7E) {
             return CXmlDocument::JsonInvalid;
         }
@@ -272,9 +277,9 @@ private:
         // Arrays: the name of every item, trimmed, in the text (or a constant).
         const char16_t* itemName = nullptr;
         size_t itemLength = 0;
-        int32_t done = 0;     // members or items finished
-        int32_t used = 1;     // tokens used, the container's own included
-        int phase = 0;        // 0 next member, 1 key (or item) under way, 2 value under way
+        int32_t done = 0; // members or items finished
+        int32_t used = 1; // tokens used, the container's own included
+        int phase = 0;    // 0 next member, 1 key (or item) under way, 2 value under way
         bool valueIsArray = false;
         CXmlElement* member = nullptr;
     };
@@ -399,17 +404,17 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
 int CXmlDocument::ParseJson(LPCWSTR text) {
     try {
         Clear();
-        const size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
-        if (length > static_cast<size_t>(INT32_MAX)) {
-            return JsonInvalid; // positions are 32-bit
+        if (!text) {
+            text = u"";
         }
         CJsonScratch& scratch = CJsonScratch::ForThisThread();
-        scratch.Start(length);
+        scratch.Start();
         struct CFinish {
             CJsonScratch& scratch;
             ~CFinish() { scratch.Finish(); }
         } finish{scratch};
-        CJsonTokenizer tokenizer(text, static_cast<int32_t>(length), scratch);
+        // The text ends at its first zero, which the tokenizer finds as it goes: no walk of its own.
+        CJsonTokenizer tokenizer(text, INT32_MAX, scratch);
         const int result = tokenizer.Run();
         if (result != JsonOk) {
             return result;
