@@ -39,10 +39,17 @@ bool EndsPrimitive(char16_t c) {
 struct CJsonScratch {
     static constexpr size_t kKeptTokens = size_t(1) << 18;
     std::vector<CJsonToken> tokens;
-    std::vector<int32_t> jump;
-    // Per object: items of its members' array values beyond one each, as the tree gives every
-    // such item an element of its own; lets the builder size an element's children once.
-    std::vector<int32_t> extraChildren;
+    // Beside each token, what only the reader itself needs.
+    struct CLinks {
+        // Shortcut up the parent chain past tokens that are already closed. Closed tokens
+        // never reopen, so skipping them finds the same token as following every parent
+        // link, without walking the whole chain again at every closing bracket.
+        int32_t jump;
+        // Objects: items of their members' array values beyond one each, as the tree gives
+        // every such item an element of its own; lets the builder size children once.
+        int32_t extraChildren;
+    };
+    std::vector<CLinks> links;
     std::vector<int32_t> visited;
 
     static CJsonScratch& ForThisThread() {
@@ -52,8 +59,7 @@ struct CJsonScratch {
     // The lists keep their storage from the parse before; they grow as needed.
     void Start() {
         tokens.clear();
-        jump.clear();
-        extraChildren.clear();
+        links.clear();
         visited.clear();
     }
     void Finish() {
@@ -66,8 +72,8 @@ struct CJsonScratch {
 class CJsonTokenizer {
 public:
     CJsonTokenizer(const char16_t* text, int32_t length, CJsonScratch& scratch)
-        : m_text(text), m_length(length), m_tokens(scratch.tokens), m_jump(scratch.jump),
-          m_extraChildren(scratch.extraChildren), m_visited(scratch.visited) {}
+        : m_text(text), m_length(length), m_tokens(scratch.tokens), m_links(scratch.links),
+          m_visited(scratch.visited) {}
 
     int Run();
     const std::vector<CJsonToken>& Tokens() const { return m_tokens; }
@@ -83,8 +89,7 @@ private:
             token.parent = m_super;
         }
         m_tokens.push_back(token);
-        m_jump.push_back(token.parent);
-        m_extraChildren.push_back(0);
+        m_links.push_back({token.parent, 0});
         m_open += end == -1 ? 1 : 0;
         return static_cast<int32_t>(m_tokens.size()) - 1;
     }
@@ -95,11 +100,7 @@ private:
     const char16_t* m_text;
     int32_t m_length;
     std::vector<CJsonToken>& m_tokens;
-    // Shortcut up the parent chain past tokens that are already closed. Closed tokens never
-    // reopen, so skipping them finds the same token as following every parent link, without
-    // walking the whole chain again at every closing bracket.
-    std::vector<int32_t>& m_jump;
-    std::vector<int32_t>& m_extraChildren;
+    std::vector<CJsonScratch::CLinks>& m_links;
     std::vector<int32_t>& m_visited;
     int32_t m_super = -1;
     // Objects and arrays not closed yet: the others are closed when they are added.
@@ -189,7 +190,7 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
                 const CJsonToken& key = m_tokens[static_cast<size_t>(token.parent)];
                 if (key.type == CJsonToken::String && key.parent != -1 &&
                     m_tokens[static_cast<size_t>(key.parent)].type == CJsonToken::Object) {
-                    m_extraChildren[static_cast<size_t>(key.parent)] += token.size - 1;
+                    m_links[static_cast<size_t>(key.parent)].extraChildren += token.size - 1;
                 }
             }
             break;
@@ -201,11 +202,11 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
             break;
         }
         visited.push_back(i);
-        i = m_jump[static_cast<size_t>(i)];
+        i = m_links[static_cast<size_t>(i)].jump;
     }
     // Every closed token passed on the way now leads straight to where the walk stopped.
     for (int32_t v : visited) {
-        m_jump[static_cast<size_t>(v)] = i;
+        m_links[static_cast<size_t>(v)].jump = i;
     }
     return result;
 }
@@ -264,8 +265,8 @@ int CJsonTokenizer::Primitive(int32_t& p) {
 class CJsonTreeBuilder {
 public:
     CJsonTreeBuilder(const char16_t* text, const std::vector<CJsonToken>& tokens,
-                     const std::vector<int32_t>& extraChildren)
-        : m_text(text), m_tokens(tokens), m_extraChildren(extraChildren) {}
+                     const std::vector<CJsonScratch::CLinks>& links)
+        : m_text(text), m_tokens(tokens), m_links(links) {}
 
     void Run(CXmlElement* root);
 
@@ -302,7 +303,7 @@ private:
 
     const char16_t* m_text;
     const std::vector<CJsonToken>& m_tokens;
-    const std::vector<int32_t>& m_extraChildren;
+    const std::vector<CJsonScratch::CLinks>& m_links;
     std::vector<Frame> m_stack;
 };
 
@@ -328,7 +329,7 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
         if (element) {
             auto& children = element->children;
             const size_t needed = children.size() + static_cast<size_t>(token.size) +
-                                  static_cast<size_t>(m_extraChildren[static_cast<size_t>(index)]);
+                                  static_cast<size_t>(m_links[static_cast<size_t>(index)].extraChildren);
             if (needed > children.capacity()) {
                 children.reserve(std::max(needed, 2 * children.capacity()));
             }
@@ -420,7 +421,7 @@ int CXmlDocument::ParseJson(LPCWSTR text) {
             return result;
         }
         root.name = u"JSON";
-        CJsonTreeBuilder(text, tokenizer.Tokens(), scratch.extraChildren).Run(&root);
+        CJsonTreeBuilder(text, tokenizer.Tokens(), scratch.links).Run(&root);
         return JsonOk;
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
