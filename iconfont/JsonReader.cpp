@@ -111,6 +111,9 @@ int CJsonTokenizer::Run() {
     bool comment = false;
     for (int32_t p = 0; p < m_length; ++p) {
         const char16_t c = m_text[p];
+        if (c == u' ') {
+            continue; // the most common character outside strings, in or out of a comment
+        }
         if (c == 0) {
             m_length = p;
             break;
@@ -215,7 +218,12 @@ int CJsonTokenizer::String(int32_t& p) {
     const int32_t start = p + 1;
     for (int32_t q = start; q < m_length; ++q) {
         // Ordinary characters in a tight loop: only a quote, a backslash or the end needs a look.
-        while (q < m_length && m_text[q] != u'"' && m_text[q] != u'\\' && m_text[q] != 0) {
+        // Letters lie above the backslash, so most characters take one comparison.
+        while (q < m_length) {
+            const char16_t c = m_text[q];
+            if (c <= u'\\' && (c == u'"' || c == u'\\' || c == 0)) {
+                break;
+            }
             ++q;
         }
         if (q == m_length || m_text[q] == 0) {
