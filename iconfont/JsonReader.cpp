@@ -290,6 +290,7 @@ private:
         int32_t used = 1; // tokens used, the container's own included
         int phase = 0;    // 0 next member, 1 key (or item) under way, 2 value under way
         bool valueIsArray = false;
+        bool isObject = false;
         CXmlElement* member = nullptr;
     };
 
@@ -343,6 +344,7 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
             }
         }
         Frame frame{index, token.size, element};
+        frame.isObject = token.type == CJsonToken::Object;
         if (token.type == CJsonToken::Array) {
             if (token.parent != -1 && At(token.parent).type == CJsonToken::String) {
                 const CJsonToken& key = At(token.parent);
@@ -378,7 +380,7 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
         if (pending >= 0) {
             f.used += pending;
             pending = -1;
-            if (f.phase == 1 && At(f.index).type == CJsonToken::Object) {
+            if (f.phase == 1 && f.isObject) {
                 f.phase = 2;
                 pending = Enter(f.index + f.used, f.valueIsArray ? f.element : f.member);
                 continue; // f may be gone: Enter can grow the stack
@@ -393,7 +395,7 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
         }
         const int32_t k = f.index + f.used;
         f.phase = 1;
-        if (At(f.index).type == CJsonToken::Object) {
+        if (f.isObject) {
             // A key must be followed by its value.
             f.valueIsArray = At(k + 1).type == CJsonToken::Array;
             // An array value adds its items to this element; its key names them.

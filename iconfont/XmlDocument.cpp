@@ -17,7 +17,7 @@ public:
     CXmlNodePool& operator=(const CXmlNodePool&) = delete;
     ~CXmlNodePool() { DestroyAll(); }
 
-    CXmlElement* New() {
+    [[gnu::always_inline]] CXmlElement* New() {
         if (m_blocks.empty() || m_used == kBlockElements) {
             std::vector<std::unique_ptr<Slot[]>>& spare = SpareBlocks().blocks;
             if (spare.empty()) {
