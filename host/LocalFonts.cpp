@@ -91,10 +91,15 @@ std::string InstalledFontFolder() {
 
 CString LocalFontHead(const CString& head) {
     // The icon font is fetched with the page, not once the style sheet is in: icons are drawn
-    // only when it is there (font-display: block).
-    const CString link = CString(u"<link rel=\"preload\" href=\"fonts/") + CString::FromUtf8(kIconFontFile) +
-                         u"\" as=\"font\" type=\"font/woff2\" crossorigin>\r\n" +
-                         u"<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n";
+    // only when it is there (font-display: block). A page opened from file:// cannot preload a
+    // font (the request is cross-origin there, and fails with an error in the console) while its
+    // @font-face still loads, so the preload is added only when the page is served.
+    const CString link =
+        CString(u"<script>if(location.protocol!==\"file:\")document.head.appendChild(Object.assign("
+                u"document.createElement(\"link\"),{rel:\"preload\",href:\"fonts/") +
+        CString::FromUtf8(kIconFontFile) +
+        u"\",as:\"font\",type:\"font/woff2\",crossOrigin:\"\"}))</script>\r\n" +
+        u"<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n";
     CString out;
     bool linked = false;
     int start = 0;

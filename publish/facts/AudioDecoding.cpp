@@ -266,7 +266,10 @@ bool Analyse(const std::string& path, bool wantPeaks, bool wantLoudness, CAudioA
     AVFormatContext* opened = nullptr;
     int result = avformat_open_input(&opened, path.c_str(), nullptr, nullptr);
     if (result < 0) {
-        error = AvError(result);
+        // Bytes no demuxer takes come back as "Invalid data" or, from some probes, "Invalid
+        // argument"; either way the designer needs to hear that the file is not audio it knows.
+        error = result == AVERROR_INVALIDDATA || result == AVERROR(EINVAL) ? "not a recognised audio format"
+                                                                           : AvError(result);
         // Permissions, a vanished file or a read error may be gone next time; demuxers
         // answer bad bytes with other codes too (EINVAL for a damaged MP3 header).
         for (int code : {EACCES, EPERM, ENOENT, EIO, EISDIR, EMFILE, ENFILE, ENOMEM, EINTR, EAGAIN}) {

@@ -43,8 +43,9 @@ TEST_F(LocalFonts, TheFourFontLinesBecomeOneLocalStylesheet) {
     // The rest of the head text is the module's, unchanged.
     std::string head = RunLumifrost({"head", project, "--folder-rule", "js|scripts"}).out;
     std::string expected =
-        "<link rel=\"preload\" href=\"fonts/material-symbols-rounded-player.woff2\" as=\"font\" "
-        "type=\"font/woff2\" crossorigin>\r\n"
+        "<script>if(location.protocol!==\"file:\")document.head.appendChild(Object.assign(document."
+        "createElement(\"link\"),{rel:\"preload\",href:\"fonts/material-symbols-rounded-player.woff2\","
+        "as:\"font\",type:\"font/woff2\",crossOrigin:\"\"}))</script>\r\n"
         "<link rel=\"stylesheet\" href=\"fonts/lumifrost-fonts.css\">\r\n" +
         head.substr(head.find("<link rel=\"stylesheet\" href=\"lumifrost-player.css\">"));
     expected = std::regex_replace(expected, std::regex("\\$ID\\$"), "lumifrost1");

@@ -100,7 +100,7 @@ TEST_F(Publish, CopiesLocalMediaAndWarnsAboutMissingOnes) {
                          "lumifrost: warning: track 2: cover file \"" +
                          (folder / "gone.png") + "\" does not exist; it is not published\n"
                          "lumifrost: warning: track 1: audio file \"" + (folder / "song.wav") +
-                         "\" cannot be read or decoded (Invalid data found when processing input); it is "
+                         "\" cannot be read or decoded (not a recognised audio format); it is "
                          "published without facts\n");
     EXPECT_EQ(ReadFile(site + "/media/song.wav"), "RIFF....WAVE");
     EXPECT_EQ(ReadFile(site + "/media/covers/art.png"), "\x89PNG");

@@ -1,5 +1,5 @@
-// The two published web files: byte for byte the sources, in the agreed text form, and a
-// script that adds nothing to the page but its constructor.
+// The two published web files: byte for byte the built pair in webruntime/, in the agreed
+// text form, and a script that adds nothing to the page but its constructor.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -8,6 +8,8 @@ import { openSuite, track } from './lib/harness.mjs';
 import { WEBRUNTIME_DIR } from './lib/paths.mjs';
 
 const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js'];
+// What they are built from (bash scripts/build-web.sh).
+const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js'];
 
 let suite;
 before(async () => {
@@ -27,7 +29,7 @@ function findPublished(dir, name) {
    return found;
 }
 
-test('the published files are byte-identical to the sources and linked by the page', async () => {
+test('the published files are byte-identical to the built pair and linked by the page', async () => {
    const page = await suite.open('site');
    try {
       const links = await page.evaluate(() => ({
@@ -48,20 +50,24 @@ test('the published files are byte-identical to the sources and linked by the pa
    }
 });
 
-test('the sources are ASCII with LF line ends and three-space indentation', () => {
-   for (const name of FILES) {
-      const text = fs.readFileSync(path.join(WEBRUNTIME_DIR, name), 'latin1');
-      assert.match(text, /^[\x20-\x7e\n]*$/, `${name}: printable ASCII and LF only`);
-      assert.ok(text.endsWith('\n') && !text.endsWith('\n\n'), `${name}: one final line end`);
-      text.split('\n').forEach((line, i) => {
+test('the sources and the built files are ASCII with LF line ends', () => {
+   for (const [dir, name] of [...SOURCES.map((n) => ['src', n]), ...FILES.map((n) => ['', n])]) {
+      const text = fs.readFileSync(path.join(WEBRUNTIME_DIR, dir, name), 'latin1');
+      const label = path.join(dir, name);
+      assert.match(text, /^[\x20-\x7e\n]*$/, `${label}: printable ASCII and LF only`);
+      assert.ok(text.endsWith('\n') && !text.endsWith('\n\n'), `${label}: one final line end`);
+      text.split('\n').forEach((line, i) => assert.ok(!/\s$/.test(line), `${label}:${i + 1}: trailing white space`));
+      if (name.endsWith('.css')) {
+         assert.ok(!text.includes('/*'), `${label}: the stylesheet carries no comments`);
+      }
+   }
+   for (const name of SOURCES) {
+      fs.readFileSync(path.join(WEBRUNTIME_DIR, 'src', name), 'latin1').split('\n').forEach((line, i) => {
          const indent = /^ */.exec(line)[0].length;
-         // A comment's continuation (" * ") is the only allowed odd indent; the files use none.
-         assert.equal(indent % 3, 0, `${name}:${i + 1}: indent ${indent}`);
-         assert.ok(!/\s$/.test(line), `${name}:${i + 1}: trailing white space`);
+         // A comment's continuation (" * ") is the only allowed odd indent; the sources use none.
+         assert.equal(indent % 3, 0, `src/${name}:${i + 1}: indent ${indent}`);
       });
    }
-   const css = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.css'), 'ascii');
-   assert.ok(!css.includes('/*'), 'the stylesheet carries no comments');
 });
 
 test('the script makes only LumifrostPlayer visible to the page', async () => {

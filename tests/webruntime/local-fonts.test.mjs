@@ -247,3 +247,32 @@ test('the player that lumifrost published plays its local tracks', async () => {
       await closePage(page);
    }
 });
+
+// Served, the icon font is preloaded and fetched once; opened from the disk (where a designer
+// checks the page), it cannot be preloaded, but draws all the same and the console stays clean.
+test('the icon font is preloaded when served and still drawn from file:// with no console error', async () => {
+   const served = await openLocal('/local/index.html');
+   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+   const local = await context.newPage();
+   try {
+      const preloads = await served.evaluate(() =>
+         [...document.querySelectorAll('link[rel=preload]')].map((l) => [l.as, new URL(l.href).pathname]));
+      assert.deepEqual(preloads, [['font', '/local/fonts/material-symbols-rounded-player.woff2']]);
+      const icons = served.loaded.filter((e) => e.url.endsWith('/material-symbols-rounded-player.woff2'));
+      assert.equal(icons.length, 1, 'icon font requests');
+      assert.deepEqual(served.consoleErrors, []);
+
+      const errors = [];
+      local.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+      local.on('pageerror', (error) => errors.push(error.message));
+      await local.goto('file://' + path.join(dir, 'site', 'local', 'index.html'));
+      await local.waitForFunction(() => document.readyState === 'complete');
+      await local.waitForFunction(() => document.fonts.check('24px "Material Symbols Rounded"', 'play_arrow') &&
+         [...document.fonts].some((f) => f.family.includes('Material Symbols') && f.status === 'loaded'));
+      assert.equal(await local.evaluate(() => document.querySelectorAll('link[rel=preload]').length), 0);
+      assert.deepEqual(errors, []);
+   } finally {
+      await closePage(served);
+      await context.close();
+   }
+});

@@ -1,0 +1,127 @@
+// Builds the two published player files from their readable sources in webruntime/src/:
+//   webruntime/lumifrost-player.min.js  <- webruntime/src/lumifrost-player.js  (terser)
+//   webruntime/lumifrost-player.css     <- webruntime/src/lumifrost-player.css (lightningcss)
+// The built pair is committed, so the C++ build needs no Node; the output depends only on the
+// sources and the pinned tool versions.
+//
+//   node scripts/build-web.mjs              writes the pair into webruntime/
+//   node scripts/build-web.mjs --out DIR    writes it into DIR
+//   node scripts/build-web.mjs --check      builds into a temporary folder and fails when the
+//                                           committed pair differs from it
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { minify } from 'terser';
+import { transform } from 'lightningcss';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const webruntime = path.join(root, 'webruntime');
+const sources = path.join(webruntime, 'src');
+
+export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player.css'];
+
+// Every published byte is printable ASCII ending in one line feed, like the sources.
+function finish(name, text) {
+   const out = text.replace(/\n+$/, '') + '\n';
+   const bad = /[^\x20-\x7e\n]/.exec(out);
+   if (bad) {
+      throw new Error(`${name}: non-ASCII character U+${bad[0].charCodeAt(0).toString(16)} in the output`);
+   }
+   return out;
+}
+
+async function buildScript(source) {
+   const result = await minify(source, {
+      ecma: 2015,
+      toplevel: true,
+      compress: { passes: 2 },
+      mangle: true,
+      format: { ascii_only: true, comments: false },
+   });
+   return finish('lumifrost-player.min.js', result.code);
+}
+
+// A custom property's value is text that scripts and the page's own rules read back as
+// written, so the minifier's shorter colours ("#f05" for "#ff0055") are put back: each custom
+// property keeps its source text, and a name given two different texts must come out as is.
+function keepCustomProperties(source, built) {
+   const texts = new Map();
+   for (const [, name, value] of source.matchAll(/(--[\w-]+)\s*:\s*([^;}]*?)\s*[;}]/g)) {
+      texts.set(name, (texts.get(name) || new Set()).add(value));
+   }
+   return built.replace(/(--[\w-]+):([^;}]*)/g, (whole, name, value) => {
+      const known = texts.get(name);
+      if (!known) {
+         throw new Error(`lumifrost-player.css: ${name} is not in the source`);
+      }
+      if (known.size === 1) {
+         return `${name}:${[...known][0]}`;
+      }
+      if (!known.has(value)) {
+         throw new Error(`lumifrost-player.css: ${name}:${value} differs from every source text of ${name}`);
+      }
+      return whole;
+   });
+}
+
+function buildStylesheet(source) {
+   const result = transform({
+      filename: 'lumifrost-player.css',
+      code: Buffer.from(source),
+      minify: true,
+   });
+   for (const warning of result.warnings) {
+      throw new Error(`lumifrost-player.css: ${warning.message}`);
+   }
+   return finish('lumifrost-player.css', keepCustomProperties(source, result.code.toString()));
+}
+
+export async function build() {
+   const read = (name) => fs.readFileSync(path.join(sources, name), 'utf8');
+   return {
+      'lumifrost-player.min.js': await buildScript(read('lumifrost-player.js')),
+      'lumifrost-player.css': buildStylesheet(read('lumifrost-player.css')),
+   };
+}
+
+function write(dir, files) {
+   fs.mkdirSync(dir, { recursive: true });
+   for (const name of OUTPUTS) {
+      fs.writeFileSync(path.join(dir, name), files[name]);
+   }
+}
+
+async function main(args) {
+   const files = await build();
+   if (args[0] === '--check') {
+      // Written and read back, so that the comparison is of files, as the module embeds them.
+      const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'lumifrost-web-'));
+      try {
+         write(temp, files);
+         const stale = OUTPUTS.filter((name) => {
+            const committed = path.join(webruntime, name);
+            return !fs.existsSync(committed) || !fs.readFileSync(committed).equals(fs.readFileSync(path.join(temp, name)));
+         });
+         if (stale.length > 0) {
+            console.error(`webruntime/${stale.join(' and webruntime/')} differ from what webruntime/src/ builds: ` +
+               'run bash scripts/build-web.sh and commit the sources and the built files together');
+            return 1;
+         }
+         console.log('webruntime/ holds the files webruntime/src/ builds');
+         return 0;
+      } finally {
+         fs.rmSync(temp, { recursive: true, force: true });
+      }
+   }
+   const out = args[0] === '--out' ? path.resolve(args[1]) : webruntime;
+   write(out, files);
+   for (const name of OUTPUTS) {
+      console.log(`${path.relative(root, path.join(out, name)) || name}  ${files[name].length} bytes`);
+   }
+   return 0;
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+   process.exitCode = await main(process.argv.slice(2));
+}

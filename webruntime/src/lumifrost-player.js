@@ -1,0 +1,2445 @@
+(function (window) {
+   'use strict';
+
+   var document = window.document;
+   var navigator = window.navigator;
+
+   // Same threshold as the narrow-screen block of the stylesheet.
+   var NARROW_WIDTH = 900;
+
+   // Duration probes allowed at once on the page; hundreds at once stall browsers.
+   var PROBE_LIMIT = 4;
+
+   var SEEK_STEP = 5;
+   var VOLUME_STEP = 0.05;
+
+   var REPEAT_LABELS = { none: 'Repeat off', one: 'Repeat one', all: 'Repeat all' };
+
+   // Announced on the document when a player starts, so that the others pause, even
+   // players made by another copy of this script.
+   var PLAY_EVENT = 'lumifrostplay';
+
+   // Per-player state that is no part of the public fields.
+   var extras = new WeakMap();
+
+   // The player whose track the browser's media session shows.
+   var sessionOwner = null;
+
+   // Duration probes shared by every player on the page: url -> { text, cells }.
+   var probed = new Map();
+   var probeQueue = [];
+   var probesRunning = 0;
+
+   function formatTime(sec) {
+      if (typeof sec !== 'number' || !isFinite(sec) || sec < 0) {
+         return '0:00';
+      }
+      var minutes = Math.floor(sec / 60);
+      var seconds = Math.floor(sec % 60);
+      return minutes + ':' + (seconds < 10 ? '0' : '') + seconds;
+   }
+
+   // "1 minute 5 seconds", for assistive technology.
+   function describeTime(sec) {
+      if (typeof sec !== 'number' || !isFinite(sec) || sec < 0) {
+         sec = 0;
+      }
+      var minutes = Math.floor(sec / 60);
+      var seconds = Math.floor(sec % 60);
+      var parts = [];
+      if (minutes > 0) {
+         parts.push(minutes + (minutes === 1 ? ' minute' : ' minutes'));
+      }
+      if (seconds > 0 || minutes === 0) {
+         parts.push(seconds + (seconds === 1 ? ' second' : ' seconds'));
+      }
+      return parts.join(' ');
+   }
+
+   // A media query asks the same as innerWidth without making the browser lay out the page.
+   var narrowQuery = typeof window.matchMedia === 'function' ? window.matchMedia('(max-width: ' + NARROW_WIDTH + 'px)') : null;
+
+   function isNarrow() {
+      return narrowQuery ? narrowQuery.matches : window.innerWidth <= NARROW_WIDTH;
+   }
+
+   function findRoot(selector) {
+      try {
+         return document.querySelector(selector);
+      } catch (e) {
+         // A selector the browser cannot parse finds nothing, like a missing element.
+         return null;
+      }
+   }
+
+   // play() answers with a promise in current browsers; a refused start is not an error here.
+   // Until the browser fires "play" for it, the start is newer than any start the other
+   // players announce meanwhile, and those must not stop it.
+   function startPlayback(player) {
+      var state = extras.get(player);
+      var start = {};
+      state.start = start;
+      var result = player.audio.play();
+      function settled() {
+         if (state.start === start) {
+            state.start = null;
+         }
+      }
+      if (result && typeof result.then === 'function') {
+         result.then(settled, settled);
+      }
+   }
+
+   function clamp(value, low, high) {
+      return Math.min(high, Math.max(low, value));
+   }
+
+   // The ligature text of an icon button, moved into a span that assistive technology
+   // skips; the button's label speaks for it.
+   function iconOf(button) {
+      var icon = button.querySelector('span');
+      if (!icon) {
+         icon = document.createElement('span');
+         icon.textContent = button.textContent;
+         button.textContent = '';
+         button.appendChild(icon);
+      }
+      icon.setAttribute('aria-hidden', 'true');
+      return icon;
+   }
+
+   function setIcon(button, name) {
+      var icon = button.querySelector('span');
+      if (icon) {
+         icon.textContent = name;
+      } else {
+         button.textContent = name;
+      }
+   }
+
+   function setText(element, text) {
+      if (!element || element.textContent === text) {
+         return;
+      }
+      // The same text node changes: replacing it would remake its layout object too.
+      var node = element.firstChild;
+      if (node && node.nodeType === 3 && !node.nextSibling) {
+         node.data = text;
+      } else {
+         element.textContent = text;
+      }
+   }
+
+   function trackText(track, name, fallback) {
+      return track.getAttribute(name) || fallback;
+   }
+
+   // --- Duration probes ---
+   //
+   // A track's length comes from its file's own header, read with a ranged fetch: a few
+   // kilobytes instead of the megabytes a media element buffers for its metadata. Where
+   // the header cannot be read (an unknown format, a server without CORS, a file:// page)
+   // a metadata-only media element answers instead.
+
+   // A probe that has no answer by then gives up; its cell keeps "--:--".
+   var PROBE_DEADLINE_MS = 10000;
+
+   // The header reader, self-contained so that it can run in a worker, off the page's
+   // main thread: answers fetchDuration(url, signal) for the given global scope.
+   function headerReader(scope) {
+      // Bytes read from the start of a file; one more range of this size where the format needs it.
+      var HEAD_BYTES = 16384;
+
+      function ascii(bytes, at, length) {
+         var text = '';
+         for (var i = 0; i < length; i++) {
+            text += String.fromCharCode(bytes[at + i]);
+         }
+         return text;
+      }
+
+      function u16le(b, at) {
+         return b[at] | (b[at + 1] << 8);
+      }
+
+      function u32le(b, at) {
+         return (b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) + b[at + 3] * 16777216;
+      }
+
+      function u32be(b, at) {
+         return b[at] * 16777216 + ((b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]);
+      }
+
+      // The bytes read of one file: the head from offset 0 and at most one more piece.
+      function FileBytes(head, total) {
+         this.pieces = [{ at: 0, bytes: head }];
+         this.total = total;
+      }
+
+      // The bytes [at, at + length) as an array indexed from 0, or null when not read.
+      FileBytes.prototype.get = function (at, length) {
+         for (var i = 0; i < this.pieces.length; i++) {
+            var piece = this.pieces[i];
+            if (at >= piece.at && at + length <= piece.at + piece.bytes.length) {
+               return piece.bytes.subarray(at - piece.at, at - piece.at + length);
+            }
+         }
+         return null;
+      };
+
+      // The bytes from `at` to the end of the piece that holds it, or null.
+      FileBytes.prototype.from = function (at) {
+         for (var i = this.pieces.length - 1; i >= 0; i--) {
+            var piece = this.pieces[i];
+            if (at >= piece.at && at < piece.at + piece.bytes.length) {
+               return piece.bytes.subarray(at - piece.at);
+            }
+         }
+         return null;
+      };
+
+      // Parsers answer { seconds }, { need: offset } for one more range from that offset, or
+      // null when the header says nothing they understand.
+      function seconds(value) {
+         return isFinite(value) && value >= 0 ? { seconds: value } : null;
+      }
+
+      function wavDuration(file) {
+         var at = 12;
+         var fmt = null;
+         var factSamples = -1;
+         for (;;) {
+            var chunk = file.get(at, 8);
+            if (!chunk) {
+               return file.total > at + 8 ? { need: at } : null;
+            }
+            var id = ascii(chunk, 0, 4);
+            var size = u32le(chunk, 4);
+            var body = at + 8;
+            if (id === 'fmt ') {
+               var f = file.get(body, Math.min(size, 40));
+               if (!f || size < 16) {
+                  return null;
+               }
+               fmt = { tag: u16le(f, 0), rate: u32le(f, 4), byteRate: u32le(f, 8), align: u16le(f, 12) };
+               if (fmt.tag === 0xfffe && size >= 26) {
+                  // WAVE_FORMAT_EXTENSIBLE: the real format leads the sub-format GUID.
+                  fmt.tag = u16le(f, 24);
+               }
+            } else if (id === 'fact' && size >= 4) {
+               var fact = file.get(body, 4);
+               factSamples = fact ? u32le(fact, 0) : -1;
+            } else if (id === 'data') {
+               if (!fmt || fmt.rate === 0) {
+                  return null;
+               }
+               // Streamed writers leave the size at 0 or all ones; the file's end bounds it.
+               var dataSize = size;
+               if (file.total > 0 && (size === 0 || size === 0xffffffff || body + size > file.total)) {
+                  dataSize = file.total - body;
+               }
+               var pcm = fmt.tag === 1 || fmt.tag === 3 || fmt.tag === 6 || fmt.tag === 7;
+               if (!pcm && factSamples >= 0) {
+                  return seconds(factSamples / fmt.rate);
+               }
+               var bytesPerSecond = fmt.align > 0 ? fmt.align * fmt.rate : fmt.byteRate;
+               return bytesPerSecond > 0 ? seconds(dataSize / bytesPerSecond) : null;
+            }
+            at = body + size + (size & 1);
+         }
+      }
+
+      var MP3_RATES = [[11025, 12000, 8000], null, [22050, 24000, 16000], [44100, 48000, 32000]];
+      var MP3_KBPS = {
+         '3-3': [0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448],
+         '3-2': [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384],
+         '3-1': [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],
+         '2-3': [0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256],
+         '2-2': [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]
+      };
+
+      // An MPEG audio frame header at b[i], or null.
+      function mp3Frame(b, i) {
+         if (b[i] !== 0xff || (b[i + 1] & 0xe0) !== 0xe0) {
+            return null;
+         }
+         var version = (b[i + 1] >> 3) & 3;
+         var layer = (b[i + 1] >> 1) & 3;
+         var kbpsIndex = b[i + 2] >> 4;
+         var rateIndex = (b[i + 2] >> 2) & 3;
+         if (version === 1 || layer === 0 || kbpsIndex === 0 || kbpsIndex === 15 || rateIndex === 3) {
+            return null;
+         }
+         var table = MP3_KBPS[(version === 3 ? 3 : 2) + '-' + (version !== 3 && layer === 1 ? 2 : layer)];
+         var kbps = table[kbpsIndex];
+         var rate = MP3_RATES[version][rateIndex];
+         var samples = layer === 3 ? 384 : layer === 2 || version === 3 ? 1152 : 576;
+         var padding = (b[i + 2] >> 1) & 1;
+         var length = layer === 3 ? (Math.floor(12000 * kbps / rate) + padding) * 4 :
+            Math.floor(samples / 8 * 1000 * kbps / rate) + padding;
+         return { version: version, mono: (b[i + 3] >> 6) === 3, kbps: kbps, rate: rate, samples: samples, length: length };
+      }
+
+      function mp3Duration(file, start) {
+         var b = file.from(start);
+         if (!b || (b.length < 2048 && !(start + b.length >= file.total))) {
+            return { need: start };
+         }
+         // The first frame whose successor also starts where its length says.
+         var i = 0;
+         var frame = null;
+         for (; i + 4 <= b.length && i < 4096; i++) {
+            frame = mp3Frame(b, i);
+            if (frame && (i + frame.length + 4 > b.length || mp3Frame(b, i + frame.length))) {
+               break;
+            }
+            frame = null;
+         }
+         if (!frame) {
+            return null;
+         }
+         var side = frame.version === 3 ? (frame.mono ? 17 : 32) : (frame.mono ? 9 : 17);
+         var xing = i + 4 + side;
+         var tag = xing + 12 <= b.length ? ascii(b, xing, 4) : '';
+         if ((tag === 'Xing' || tag === 'Info') && (u32be(b, xing + 4) & 1)) {
+            return seconds(u32be(b, xing + 8) * frame.samples / frame.rate);
+         }
+         var vbri = i + 36;
+         if (vbri + 18 <= b.length && ascii(b, vbri, 4) === 'VBRI') {
+            return seconds(u32be(b, vbri + 14) * frame.samples / frame.rate);
+         }
+         if (!(file.total > 0)) {
+            return null;
+         }
+         // No frame count: the audio bytes over the bit rate, exact for constant bit rate. For a
+         // variable rate without Xing or VBRI frame it is an estimate from the mean rate of the
+         // frames read here, off by as much as those frames' rate differs from the file's mean:
+         // a few per cent on music, up to a factor of two where the file opens with silence.
+         var bits = 0;
+         var time = 0;
+         for (var at = i; at + 4 <= b.length; at += frame.length) {
+            frame = mp3Frame(b, at);
+            if (!frame) {
+               break;
+            }
+            bits += frame.length * 8;
+            time += frame.samples / frame.rate;
+         }
+         return time > 0 ? seconds((file.total - start - i) * 8 * time / bits) : null;
+      }
+
+      function id3Length(b) {
+         if (b.length < 10 || ascii(b, 0, 3) !== 'ID3') {
+            return 0;
+         }
+         var size = (b[6] & 0x7f) * 2097152 + (b[7] & 0x7f) * 16384 + (b[8] & 0x7f) * 128 + (b[9] & 0x7f);
+         return 10 + size + (b[5] & 0x10 ? 10 : 0);
+      }
+
+      function flacDuration(file, start) {
+         var block = file.get(start + 4, 4 + 18);
+         if (!block) {
+            return { need: start };
+         }
+         if ((block[0] & 0x7f) !== 0) {
+            return null;
+         }
+         var info = block.subarray(4);
+         var rate = (info[10] << 12) | (info[11] << 4) | (info[12] >> 4);
+         var samples = (info[13] & 0x0f) * 4294967296 + u32be(info, 14);
+         return rate > 0 && samples > 0 ? seconds(samples / rate) : null;
+      }
+
+      function mp4Duration(file) {
+         var at = 0;
+         while (at + 8 <= file.total) {
+            var box = file.get(at, 16) || file.get(at, 8);
+            if (!box) {
+               return { need: at };
+            }
+            var size = u32be(box, 0);
+            var type = ascii(box, 4, 4);
+            if (size === 1) {
+               if (box.length < 16) {
+                  return { need: at };
+               }
+               size = u32be(box, 8) * 4294967296 + u32be(box, 12);
+            } else if (size === 0) {
+               size = file.total - at;
+            }
+            if (size < 8) {
+               return null;
+            }
+            if (type === 'moov') {
+               return moovDuration(file, at + 8, at + size) || (file.get(at, 8 + 120) ? null : { need: at });
+            }
+            at += size;
+         }
+         return null;
+      }
+
+      // mvhd of the movie, or else mdhd of its first track, whichever is read first.
+      function moovDuration(file, at, end) {
+         while (at + 8 <= end) {
+            var box = file.get(at, 8);
+            if (!box) {
+               return null;
+            }
+            var size = u32be(box, 0);
+            var type = ascii(box, 4, 4);
+            if (size < 8) {
+               return null;
+            }
+            if (type === 'mvhd' || type === 'mdhd') {
+               var h = file.get(at + 8, 32);
+               if (!h) {
+                  return null;
+               }
+               var v1 = h[0] === 1;
+               var scale = u32be(h, v1 ? 20 : 12);
+               var length = v1 ? u32be(h, 24) * 4294967296 + u32be(h, 28) : u32be(h, 16);
+               if (scale > 0 && length > 0 && length !== 0xffffffff) {
+                  return seconds(length / scale);
+               }
+            } else if (type === 'trak' || type === 'mdia') {
+               var inner = moovDuration(file, at + 8, at + size);
+               if (inner) {
+                  return inner;
+               }
+            }
+            at += size;
+         }
+         return null;
+      }
+
+      function oggDuration(file) {
+         if (!(file.total > 0)) {
+            return null;
+         }
+         var first = file.get(0, 27);
+         var segments = first && file.get(27, first[26]);
+         if (!segments) {
+            return null;
+         }
+         var packet = 27 + first[26];
+         var serial = u32le(first, 14);
+         var head = file.get(packet, 19);
+         var rate = 0;
+         var skip = 0;
+         if (head && ascii(head, 0, 7) === '\x01vorbis') {
+            rate = u32le(head, 12);
+         } else if (head && ascii(head, 0, 8) === 'OpusHead') {
+            // Opus positions count at 48 kHz whatever the input rate, from before the pre-skip.
+            rate = 48000;
+            skip = u16le(head, 10);
+         }
+         if (!rate) {
+            return null;
+         }
+         var tailStart = Math.max(0, file.total - HEAD_BYTES);
+         var tail = file.get(tailStart, file.total - tailStart);
+         if (!tail) {
+            return { need: tailStart };
+         }
+         // The last page of this stream with a position set.
+         for (var i = tail.length - 27; i >= 0; i--) {
+            if (tail[i] === 0x4f && ascii(tail, i, 4) === 'OggS' && tail[i + 4] === 0 && u32le(tail, i + 14) === serial) {
+               var low = u32le(tail, i + 6);
+               var high = u32le(tail, i + 10);
+               if (high !== 0xffffffff) {
+                  return seconds((high * 4294967296 + low - skip) / rate);
+               }
+            }
+         }
+         return null;
+      }
+
+      function headerDuration(file) {
+         var head = file.pieces[0].bytes;
+         if (head.length < 12) {
+            return null;
+         }
+         var tag = ascii(head, 0, 4);
+         if (tag === 'RIFF' && ascii(head, 8, 4) === 'WAVE') {
+            return wavDuration(file);
+         }
+         if (tag === 'OggS') {
+            return oggDuration(file);
+         }
+         if (ascii(head, 4, 4) === 'ftyp') {
+            return mp4Duration(file);
+         }
+         var start = id3Length(head);
+         var at = file.get(start, 4);
+         if (!at) {
+            return { need: start };
+         }
+         return ascii(at, 0, 4) === 'fLaC' ? flacDuration(file, start) : mp3Duration(file, start);
+      }
+
+      // Reads bytes [start, start + HEAD_BYTES) of the file. Answers { bytes, total, ranged },
+      // or { missing: true } for an address the server does not know. A server that ignores
+      // the range and sends the whole file is cut off once enough has come.
+      function readBytes(url, start, signal) {
+         var range = 'bytes=' + start + '-' + (start + HEAD_BYTES - 1);
+         return scope.fetch(url, { headers: { Range: range }, signal: signal }).then(function (response) {
+            if (response.status === 404 || response.status === 410) {
+               return { missing: true };
+            }
+            var ranged = response.status === 206;
+            if (!ranged && !(response.status === 200 && start === 0)) {
+               throw new Error('no range');
+            }
+            var total = 0;
+            var match = /\/(\d+)\s*$/.exec(response.headers.get('Content-Range') || '');
+            if (match) {
+               total = Number(match[1]);
+            } else if (!ranged) {
+               total = Number(response.headers.get('Content-Length')) || 0;
+            }
+            if (ranged) {
+               // A server that keeps to the range sends little; take it in one piece.
+               return response.arrayBuffer().then(function (body) {
+                  return { bytes: new Uint8Array(body, 0, Math.min(body.byteLength, HEAD_BYTES)), total: total, ranged: true };
+               });
+            }
+            var reader = response.body.getReader();
+            var chunks = [];
+            var length = 0;
+            function next() {
+               return reader.read().then(function (step) {
+                  if (!step.done) {
+                     chunks.push(step.value);
+                     length += step.value.length;
+                     if (length < HEAD_BYTES) {
+                        return next();
+                     }
+                     reader.cancel().catch(function () {});
+                  }
+                  var bytes = new Uint8Array(Math.min(length, HEAD_BYTES));
+                  var offset = 0;
+                  for (var i = 0; i < chunks.length && offset < bytes.length; i++) {
+                     var part = chunks[i].subarray(0, bytes.length - offset);
+                     bytes.set(part, offset);
+                     offset += part.length;
+                  }
+                  return { bytes: bytes, total: total, ranged: ranged };
+               });
+            }
+            return next();
+         });
+      }
+
+      // Resolves to a duration in seconds, 'missing', or null when the header told nothing.
+      function fetchDuration(url, signal) {
+         return readBytes(url, 0, signal).then(function (first) {
+            if (first.missing) {
+               return 'missing';
+            }
+            // A server that says nothing of the size has sent it all when it sent less than asked.
+            var file = new FileBytes(first.bytes, first.total || (first.bytes.length < HEAD_BYTES ? first.bytes.length : 0));
+            var result = headerDuration(file);
+            if (result && typeof result.need === 'number' && first.ranged && result.need < file.total &&
+               result.need > 0) {
+               return readBytes(url, result.need, signal).then(function (more) {
+                  if (more.missing) {
+                     return null;
+                  }
+                  file.pieces.push({ at: result.need, bytes: more.bytes });
+                  var again = headerDuration(file);
+                  return again && typeof again.seconds === 'number' ? again.seconds : null;
+               });
+            }
+            return result && typeof result.seconds === 'number' ? result.seconds : null;
+         });
+      }
+
+      return fetchDuration;
+   }
+
+   // The probe queue of the worker, self-contained like headerReader: the page posts its
+   // addresses once, the worker keeps `limit` reads in flight and posts the answers in
+   // batches, so the page's thread wakes a few times for hundreds of tracks. An answer of
+   // null (no header read) keeps its slot until the page says its media element is done.
+   function probeRunner(scope, fetchDuration) {
+      var queue = [];
+      var retries = [];
+      var running = {};
+      var busy = 0;
+      var limit = 4;
+      var deadline = 10000;
+      var outbox = [];
+      var sending = 0;
+      var BATCH_MS = 100;
+
+      function send() {
+         sending = 0;
+         var answers = outbox;
+         outbox = [];
+         scope.postMessage({ answers: answers });
+      }
+      function answer(id, value) {
+         outbox.push(id, value);
+         if (!sending) {
+            sending = scope.setTimeout(send, BATCH_MS);
+         }
+      }
+      function release(id) {
+         if (running[id]) {
+            scope.clearTimeout(running[id].timer);
+            delete running[id];
+            busy--;
+         }
+      }
+      function start(job) {
+         var controller = new scope.AbortController();
+         var entry = { controller: controller, timer: 0, held: false };
+         running[job.id] = entry;
+         busy++;
+         job.tries = (job.tries || 0) + 1;
+         // Gave up: the cell keeps "--:--" and the address gets one more try later.
+         entry.timer = scope.setTimeout(function () {
+            controller.abort();
+            release(job.id);
+            if (job.tries < 2) {
+               retries.push(job);
+            }
+            pump();
+         }, deadline);
+         fetchDuration(job.url, controller.signal).then(function (value) {
+            return value;
+         }, function () {
+            return null;
+         }).then(function (value) {
+            if (running[job.id] !== entry || entry.held) {
+               return;
+            }
+            if (value === null) {
+               entry.held = true;
+               scope.clearTimeout(entry.timer);
+            } else {
+               release(job.id);
+               pump();
+            }
+            answer(job.id, value);
+         });
+      }
+      function pump() {
+         if (queue.length === 0 && busy === 0 && retries.length > 0) {
+            queue = retries;
+            retries = [];
+         }
+         while (busy < limit && queue.length > 0) {
+            start(queue.shift());
+         }
+      }
+      scope.onmessage = function (event) {
+         var message = event.data;
+         if (message.jobs) {
+            limit = message.limit || limit;
+            deadline = message.deadline || deadline;
+            queue = queue.concat(message.jobs);
+         } else if (message.first) {
+            var front = [];
+            var wanted = {};
+            message.first.forEach(function (id) {
+               wanted[id] = true;
+            });
+            queue = queue.filter(function (job) {
+               if (wanted[job.id]) {
+                  front.push(job);
+                  return false;
+               }
+               return true;
+            });
+            queue = front.concat(queue);
+         } else if (message.release) {
+            release(message.release);
+         }
+         pump();
+      };
+   }
+
+   // The worker that probes for the page, made from the functions' own text; null where
+   // workers cannot be made (a page's content security policy, an old browser).
+   var WORKER_SOURCE = '(' + probeRunner.toString() + ')(self, (' + headerReader.toString() + ')(self));\n';
+   var headerWorker;
+   var workerJobCount = 0;
+   // Addresses the worker probes: job id -> url, and how many it has not answered.
+   var workerProbes = {};
+   var workerPending = 0;
+   var mainFetchDuration = null;
+
+   function probeWorker() {
+      if (headerWorker !== undefined) {
+         return headerWorker;
+      }
+      headerWorker = null;
+      try {
+         var source = window.URL.createObjectURL(new window.Blob([WORKER_SOURCE], { type: 'text/javascript' }));
+         headerWorker = new window.Worker(source);
+         headerWorker.onmessage = function (event) {
+            var answers = event.data.answers || [];
+            for (var i = 0; i < answers.length; i += 2) {
+               workerAnswer(answers[i], answers[i + 1]);
+            }
+            runProbes();
+         };
+         headerWorker.onerror = function () {
+            // Refused or failed: its addresses go back to the page's own queue.
+            var urls = Object.keys(workerProbes).map(function (id) {
+               return workerProbes[id];
+            });
+            workerProbes = {};
+            workerPending = 0;
+            headerWorker.terminate();
+            headerWorker = null;
+            probeQueue = urls.concat(probeQueue);
+            runProbes();
+         };
+      } catch (e) {
+         headerWorker = null;
+      }
+      return headerWorker;
+   }
+
+   // Hands the queued addresses that can be fetched to the worker, in their order.
+   function queueInWorker(worker) {
+      var jobs = [];
+      probeQueue = probeQueue.filter(function (url) {
+         if (!fetchable(url)) {
+            return true;
+         }
+         var id = ++workerJobCount;
+         probed.get(url).job = id;
+         workerProbes[id] = url;
+         jobs.push({ id: id, url: new window.URL(url, document.baseURI).href });
+         return false;
+      });
+      if (jobs.length > 0) {
+         workerPending += jobs.length;
+         worker.postMessage({ jobs: jobs, limit: PROBE_LIMIT, deadline: PROBE_DEADLINE_MS });
+      }
+   }
+
+   // The worker's answer for one address: seconds, 'missing', or null when the media
+   // element must answer; the element then runs in the worker's slot.
+   function workerAnswer(id, value) {
+      var url = workerProbes[id];
+      if (url === undefined) {
+         return;
+      }
+      var entry = probed.get(url);
+      if (value !== null) {
+         delete workerProbes[id];
+         workerPending--;
+         settleProbe(entry, value);
+         return;
+      }
+      var worker = headerWorker;
+      var timer = 0;
+      var release = elementDuration(url, function (answer) {
+         done(answer);
+      });
+      timer = window.setTimeout(function () {
+         release();
+         done(undefined);
+      }, PROBE_DEADLINE_MS);
+      function done(answer) {
+         window.clearTimeout(timer);
+         if (workerProbes[id] !== url) {
+            return;
+         }
+         delete workerProbes[id];
+         workerPending--;
+         if (worker) {
+            worker.postMessage({ release: id });
+         }
+         if (answer !== undefined) {
+            settleProbe(entry, answer);
+         }
+         runProbes();
+      }
+   }
+
+   // Starts a header read on the page's thread; calls back with seconds, 'missing' or null.
+   // Answers a function that abandons the read.
+   function readHeader(url, callback) {
+      var controller = new window.AbortController();
+      mainFetchDuration = mainFetchDuration || headerReader(window);
+      mainFetchDuration(url, controller.signal).then(callback, function () {
+         callback(null);
+      });
+      return function () {
+         controller.abort();
+      };
+   }
+
+   var pageFetches = /^https?:$/.test(window.location.protocol) && typeof window.fetch === 'function' &&
+      typeof window.AbortController === 'function';
+
+   function fetchable(url) {
+      // A relative address shares the page's scheme; only absolute ones need parsing.
+      if (!/^[a-z][a-z0-9+.-]*:/i.test(url)) {
+         return pageFetches;
+      }
+      return pageFetches && /^https?:/i.test(url);
+   }
+
+   // The media element's answer: a duration, 'missing' on an error. Calls back once; the
+   // returned function releases the element early.
+   function elementDuration(url, callback) {
+      var probe = new window.Audio();
+      function release() {
+         probe.removeEventListener('loadedmetadata', onMetadata);
+         probe.removeEventListener('error', onError);
+         // Release the probe's connection and decoder.
+         probe.removeAttribute('src');
+         probe.load();
+      }
+      function onMetadata() {
+         var value = probe.duration;
+         release();
+         callback(value);
+      }
+      function onError() {
+         release();
+         callback('missing');
+      }
+      probe.preload = 'metadata';
+      probe.addEventListener('loadedmetadata', onMetadata);
+      probe.addEventListener('error', onError);
+      probe.src = url;
+      return release;
+   }
+
+   // Duration probes shared by every player on the page: url -> { text, cells, missing }.
+   var probed = new Map();
+   var probeQueue = [];
+   var probesRunning = 0;
+   // Probes that gave up, tried once more when nothing else waits.
+   var probeRetries = [];
+
+   function requestDuration(url, cell) {
+      var entry = probed.get(url);
+      if (entry) {
+         if (entry.text !== null) {
+            showDuration(cell, entry);
+         } else {
+            entry.cells.push(cell);
+         }
+         return;
+      }
+      probed.set(url, { text: null, seconds: null, cells: [cell], missing: false, tries: 0 });
+      probeQueue.push(url);
+   }
+
+   // Moves the addresses of the given cells to the front of the queue, keeping their order.
+   function probeFirst(urls) {
+      var front = [];
+      var jobs = [];
+      urls.forEach(function (url) {
+         var at = probeQueue.indexOf(url);
+         if (at >= 0) {
+            probeQueue.splice(at, 1);
+            front.push(url);
+         }
+         var entry = probed.get(url);
+         if (entry && entry.job && workerProbes[entry.job] === url) {
+            jobs.push(entry.job);
+         }
+      });
+      probeQueue = front.concat(probeQueue);
+      if (jobs.length > 0 && headerWorker) {
+         headerWorker.postMessage({ first: jobs });
+      }
+   }
+
+   function runProbes() {
+      // The worker is made only once there is something to probe: with the durations on
+      // the page there is nothing, and making it costs the page's thread.
+      var worker = pageFetches && probeQueue.length > 0 ? probeWorker() : null;
+      if (worker) {
+         queueInWorker(worker);
+      }
+      if (probeQueue.length === 0 && probesRunning === 0 && probeRetries.length > 0) {
+         probeQueue = probeRetries;
+         probeRetries = [];
+      }
+      // What the worker cannot fetch waits until it is done: four probes in all, at most.
+      while (probesRunning < PROBE_LIMIT && workerPending === 0 && probeQueue.length > 0) {
+         startProbe(probeQueue.shift());
+      }
+   }
+
+   function startProbe(url) {
+      var entry = probed.get(url);
+      var done = false;
+      var abandon = null;
+      var releaseElement = null;
+      var timer = 0;
+      entry.tries++;
+      function finish(value) {
+         if (done) {
+            return;
+         }
+         done = true;
+         window.clearTimeout(timer);
+         if (abandon) {
+            abandon();
+         }
+         if (releaseElement) {
+            releaseElement();
+         }
+         abandon = releaseElement = null;
+         probesRunning--;
+         if (value === undefined) {
+            // Gave up: the cells keep "--:--" and the address gets one more try later.
+            if (entry.tries < 2) {
+               probeRetries.push(url);
+            }
+         } else {
+            settleProbe(entry, value);
+         }
+         runProbes();
+      }
+      function fallback() {
+         if (!done) {
+            releaseElement = elementDuration(url, finish);
+         }
+      }
+      probesRunning++;
+      timer = window.setTimeout(function () {
+         finish(undefined);
+      }, PROBE_DEADLINE_MS);
+      if (fetchable(url)) {
+         abandon = readHeader(url, function (value) {
+            abandon = null;
+            if (value === null) {
+               fallback();
+            } else {
+               finish(value);
+            }
+         });
+      } else {
+         fallback();
+      }
+   }
+
+   function settleProbe(entry, value) {
+      entry.missing = value === 'missing';
+      entry.text = entry.missing ? '0:00' : formatTime(value);
+      entry.seconds = !entry.missing && isFinite(value) ? Math.round(value * 1000) / 1000 : null;
+      entry.cells.forEach(function (cell) {
+         writeCell(cell, entry);
+      });
+      entry.cells = [];
+   }
+
+   // Cell texts are written together in one animation frame, with no layout read between
+   // them, and frames that write come at most every CELL_FRAME_MS: each costs a style,
+   // layout and paint pass however few cells it brings.
+   var CELL_FRAME_MS = 150;
+   var cellWrites = [];
+   var cellFrame = 0;
+   var cellFlushed = 0;
+
+   function writeCell(cell, entry) {
+      cellWrites.push(cell, entry);
+      if (!cellFrame) {
+         cellFrame = window.setTimeout(function () {
+            window.requestAnimationFrame(flushCells);
+         }, Math.max(0, cellFlushed + CELL_FRAME_MS - Date.now()));
+      }
+   }
+
+   function flushCells() {
+      var writes = cellWrites;
+      cellWrites = [];
+      cellFrame = 0;
+      cellFlushed = Date.now();
+      for (var i = 0; i < writes.length; i += 2) {
+         showDuration(writes[i], writes[i + 1]);
+      }
+   }
+
+   // The cell's text, and the length in seconds on its track button for scripts of the page.
+   function showDuration(cell, entry) {
+      cell.textContent = entry.text;
+      var track = cell.closest ? cell.closest('.glass-track') : null;
+      if (track && entry.seconds !== null) {
+         track.setAttribute('data-duration', String(entry.seconds));
+      }
+      if (track && entry.missing) {
+         markUnavailable(track);
+      }
+   }
+
+   // A track whose file is missing or no audio: dimmed, skipped, and said so when chosen.
+   function markUnavailable(track) {
+      track.classList.add('unavailable');
+      track.setAttribute('aria-disabled', 'true');
+      track.setAttribute('title', 'Unavailable');
+   }
+
+   function isAvailable(track) {
+      return !!track && !track.classList.contains('unavailable');
+   }
+
+   // --- Media session ---
+
+   function hasMediaSession() {
+      return !!navigator.mediaSession && typeof window.MediaMetadata === 'function';
+   }
+
+   function setAction(action, handler) {
+      try {
+         navigator.mediaSession.setActionHandler(action, handler);
+      } catch (e) {
+         // The browser does not know this action.
+      }
+   }
+
+   function claimSession(player) {
+      if (!hasMediaSession()) {
+         return;
+      }
+      var track = player.tracks[player.currentIndex];
+      if (!track) {
+         return;
+      }
+      sessionOwner = player;
+      var artwork = [];
+      var cover = track.getAttribute('data-cover');
+      try {
+         if (cover) {
+            artwork.push({ src: new URL(cover, document.baseURI).href });
+         }
+         navigator.mediaSession.metadata = new window.MediaMetadata({
+            title: trackText(track, 'data-title', 'Unknown Title'),
+            artist: trackText(track, 'data-artist', 'Unknown Artist'),
+            artwork: artwork
+         });
+      } catch (e) {
+         // A cover address the browser cannot parse: show the track without it.
+         navigator.mediaSession.metadata = new window.MediaMetadata({
+            title: trackText(track, 'data-title', 'Unknown Title'),
+            artist: trackText(track, 'data-artist', 'Unknown Artist')
+         });
+      }
+      var audio = player.audio;
+      setAction('play', function () {
+         if (audio.paused) {
+            player.toggle();
+         }
+      });
+      setAction('pause', function () {
+         if (!audio.paused) {
+            player.toggle();
+         }
+      });
+      setAction('previoustrack', function () {
+         player.goto(-1);
+      });
+      setAction('nexttrack', function () {
+         player.goto(1);
+      });
+      setAction('seekto', function (details) {
+         if (isFinite(audio.duration) && typeof details.seekTime === 'number') {
+            audio.currentTime = clamp(details.seekTime, 0, audio.duration);
+            player.update();
+            updateSession(player);
+         }
+      });
+      updateSession(player);
+   }
+
+   function updateSession(player) {
+      if (sessionOwner !== player || !hasMediaSession()) {
+         return;
+      }
+      var audio = player.audio;
+      navigator.mediaSession.playbackState = !audio.paused && player.isPlaying ? 'playing' : 'paused';
+      if (typeof navigator.mediaSession.setPositionState === 'function' && isFinite(audio.duration) && audio.duration > 0) {
+         try {
+            navigator.mediaSession.setPositionState({
+               duration: audio.duration,
+               playbackRate: audio.playbackRate || 1,
+               position: clamp(audio.currentTime, 0, audio.duration)
+            });
+         } catch (e) {
+            // A position the browser refuses is left out.
+         }
+      }
+   }
+
+   // --- Accessibility and keyboard ---
+
+   function setupAccessibility(player) {
+      var root = player.root;
+      var state = extras.get(player);
+      [player.shuffle, player.prev, player.playPause, player.next, player.repeat].forEach(function (button) {
+         if (button) {
+            iconOf(button);
+         }
+      });
+      var toggles = root.querySelectorAll('.glass-toggle-playlist');
+      Array.prototype.forEach.call(toggles, function (button) {
+         if (!button.getAttribute('aria-label')) {
+            button.setAttribute('aria-label', 'Show playlist');
+         }
+         iconOf(button);
+      });
+      if (player.closePlaylist) {
+         if (!player.closePlaylist.getAttribute('aria-label')) {
+            player.closePlaylist.setAttribute('aria-label', 'Close playlist');
+         }
+         iconOf(player.closePlaylist);
+      }
+      // Decorative icons outside buttons say nothing either.
+      Array.prototype.forEach.call(root.querySelectorAll('span.material-symbols-rounded'), function (icon) {
+         icon.setAttribute('aria-hidden', 'true');
+      });
+      if (player.shuffle) {
+         player.shuffle.setAttribute('aria-pressed', 'false');
+      }
+      if (player.repeat) {
+         player.repeat.setAttribute('aria-label', REPEAT_LABELS[player.repeatMode]);
+      }
+      if (player.progress && !player.progress.getAttribute('aria-label')) {
+         player.progress.setAttribute('aria-label', 'Seek');
+      }
+      if (player.volume && !player.volume.getAttribute('aria-label')) {
+         player.volume.setAttribute('aria-label', 'Volume');
+      }
+      var live = document.createElement('div');
+      live.className = 'glass-live-region';
+      live.setAttribute('aria-live', 'polite');
+      live.setAttribute('aria-atomic', 'true');
+      root.appendChild(live);
+      state.live = live;
+   }
+
+   function announce(player) {
+      var track = player.tracks[player.currentIndex];
+      if (track) {
+         say(player, 'Now playing: ' + trackText(track, 'data-title', 'Unknown Title') + ' by ' +
+            trackText(track, 'data-artist', 'Unknown Artist'));
+      }
+   }
+
+   function say(player, text) {
+      var state = extras.get(player);
+      if (state.live) {
+         state.live.textContent = text;
+      }
+   }
+
+   // --- State: volume and mute, remembered for the site ---
+
+   var VOLUME_KEY = 'lumifrost-player-volume';
+
+   function readVolume() {
+      try {
+         var saved = JSON.parse(window.localStorage.getItem(VOLUME_KEY));
+         if (saved && typeof saved.volume === 'number' && saved.volume >= 0 && saved.volume <= 1) {
+            return { volume: saved.volume, muted: saved.muted === true };
+         }
+      } catch (e) {
+         // Storage refused or its entry spoilt: the markup's volume stands.
+      }
+      return null;
+   }
+
+   function saveVolume(audio) {
+      try {
+         window.localStorage.setItem(VOLUME_KEY, JSON.stringify({ volume: audio.volume, muted: audio.muted }));
+      } catch (e) {
+         // Storage refused: the volume lasts for this visit only.
+      }
+   }
+
+   // The first volume icon becomes the mute button.
+   function setupMute(player) {
+      var row = player.root.querySelector('.glass-volume-row');
+      var icon = row ? row.querySelector('span') : null;
+      var audio = player.audio;
+      var saved = factsOf(player).resume ? readVolume() : null;
+      if (saved) {
+         setLevel(player, saved.volume);
+         audio.muted = saved.muted;
+         if (player.volume) {
+            player.volume.value = saved.volume;
+         }
+      }
+      if (icon) {
+         icon.classList.add('glass-mute');
+         icon.setAttribute('role', 'button');
+         icon.setAttribute('tabindex', '0');
+         icon.removeAttribute('aria-hidden');
+         icon.addEventListener('click', function () {
+            toggleMute(player);
+         });
+         icon.addEventListener('keydown', function (event) {
+            if (event.key === 'Enter' || event.key === ' ') {
+               event.preventDefault();
+               event.stopPropagation();
+               toggleMute(player);
+            }
+         });
+      }
+      var glyph = icon ? iconOf(icon) : null;
+      function show() {
+         if (icon) {
+            glyph.textContent = audio.muted ? 'volume_off' : 'volume_down';
+            icon.setAttribute('aria-pressed', audio.muted ? 'true' : 'false');
+            icon.setAttribute('aria-label', audio.muted ? 'Unmute' : 'Mute');
+         }
+         showLevel(player.volume, audio.muted ? 0 : levelOf(player));
+      }
+      extras.get(player).showVolume = show;
+      audio.addEventListener('volumechange', function () {
+         followVolume(player);
+         var level = levelOf(player);
+         if (player.volume && Math.abs(parseFloat(player.volume.value) - level) > 0.001) {
+            player.volume.value = level;
+         }
+         show();
+         if (factsOf(player).resume) {
+            saveVolume({ volume: level, muted: audio.muted });
+         }
+      });
+      show();
+   }
+
+   function toggleMute(player) {
+      var state = extras.get(player);
+      player.audio.muted = !player.audio.muted;
+      if (state.showVolume) {
+         state.showVolume();
+      }
+      // Saved at once: the element tells of the change a moment later, and a visitor who
+      // mutes and leaves straight away must find the page muted on return.
+      if (factsOf(player).resume) {
+         saveVolume({ volume: levelOf(player), muted: player.audio.muted });
+      }
+   }
+
+   // --- View: filled sliders ---
+
+   // The filled part is a gradient over the slider's own background colour, set inline so
+   // that it lies above the per-object colour; its stops follow custom properties.
+   function setupSliders(player) {
+      if (player.progress) {
+         player.progress.style.backgroundImage = 'linear-gradient(to right, var(--accent-primary) 0 var(--glass-played, 0%), ' +
+            'var(--glass-buffered-color) 0 var(--glass-buffered, 0%), transparent 0)';
+         var state = extras.get(player);
+         var release = function () {
+            state.held = false;
+         };
+         player.progress.addEventListener('pointerdown', function () {
+            state.held = true;
+         });
+         player.progress.addEventListener('change', release);
+         window.addEventListener('pointerup', release);
+         window.addEventListener('pointercancel', release);
+         player.audio.addEventListener('progress', function () {
+            showBuffered(player);
+         });
+      }
+      if (player.volume) {
+         player.volume.style.backgroundImage = 'linear-gradient(to right, var(--glass-level-color) 0 var(--glass-level, 100%), transparent 0)';
+      }
+   }
+
+   function showLevel(slider, fraction) {
+      if (slider) {
+         slider.style.setProperty('--glass-level', (fraction * 100).toFixed(1) + '%');
+      }
+   }
+
+   function showPlayed(player, percent) {
+      extras.get(player).shownPercent = percent;
+      player.progress.style.setProperty('--glass-played', percent.toFixed(2) + '%');
+      drawWave(player, percent);
+   }
+
+   function showBuffered(player) {
+      var audio = player.audio;
+      var end = 0;
+      if (audio.buffered && audio.buffered.length > 0 && isFinite(audio.duration) && audio.duration > 0) {
+         end = audio.buffered.end(audio.buffered.length - 1) * 100 / audio.duration;
+      }
+      player.progress.style.setProperty('--glass-buffered', Math.min(100, end).toFixed(1) + '%');
+   }
+
+   function updateValueText(player, force) {
+      if (!player.progress) {
+         return;
+      }
+      var state = extras.get(player);
+      var now = Date.now();
+      if (!force && now - state.valueTextTime < 1000) {
+         return;
+      }
+      var audio = player.audio;
+      var text = describeTime(audio.currentTime);
+      if (isFinite(audio.duration) && audio.duration > 0) {
+         text += ' of ' + describeTime(audio.duration);
+      }
+      if (text !== player.progress.getAttribute('aria-valuetext')) {
+         player.progress.setAttribute('aria-valuetext', text);
+         state.valueTextTime = now;
+      }
+   }
+
+   function bindKeyboard(player) {
+      var audio = player.audio;
+      player.root.addEventListener('keydown', function (event) {
+         if (event.defaultPrevented || event.ctrlKey || event.metaKey || event.altKey) {
+            return;
+         }
+         var target = event.target;
+         var onControl = target.tagName === 'BUTTON' || target.tagName === 'INPUT';
+         var key = event.key;
+         var volume;
+         if (key === 'ArrowLeft' || key === 'ArrowRight' || key === 'ArrowUp' || key === 'ArrowDown') {
+            // The volume slider keeps its own arrow keys.
+            if (target === player.volume) {
+               return;
+            }
+         }
+         switch (key) {
+         case ' ':
+            if (onControl) {
+               return;
+            }
+            player.toggle();
+            break;
+         case 'k':
+         case 'K':
+            player.toggle();
+            break;
+         case 'ArrowLeft':
+         case 'ArrowRight':
+            if (isFinite(audio.duration)) {
+               audio.currentTime = clamp(audio.currentTime + (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, audio.duration);
+               player.update();
+            }
+            break;
+         case 'ArrowUp':
+         case 'ArrowDown':
+            volume = clamp(Math.round((levelOf(player) + (key === 'ArrowDown' ? -VOLUME_STEP : VOLUME_STEP)) * 100) / 100, 0, 1);
+            setLevel(player, volume);
+            if (player.volume) {
+               player.volume.value = volume;
+            }
+            break;
+         case 'n':
+         case 'N':
+            player.goto(1);
+            break;
+         case 'p':
+         case 'P':
+            player.goto(-1);
+            break;
+         case 'm':
+         case 'M':
+            toggleMute(player);
+            break;
+         default:
+            return;
+         }
+         event.preventDefault();
+      });
+   }
+
+   function bindExtras(player) {
+      var audio = player.audio;
+      var state = extras.get(player);
+      setupAccessibility(player);
+      bindKeyboard(player);
+      watchList(player);
+      watchVisibility(player);
+      setupSliders(player);
+      setupMute(player);
+      setupDrawer(player);
+      showPlaylistState(player);
+      showEmpty(player);
+      window.addEventListener('resize', function () {
+         showPlaylistState(player);
+      });
+
+      audio.addEventListener('play', function () {
+         state.start = null;
+         player.isPlaying = true;
+         document.dispatchEvent(new window.CustomEvent(PLAY_EVENT, { detail: { audio: audio } }));
+         claimSession(player);
+         player.updateState();
+      });
+      audio.addEventListener('playing', function () {
+         if (state.announcePending) {
+            state.announcePending = false;
+            announce(player);
+         }
+      });
+      audio.addEventListener('pause', function () {
+         // Paused from outside too (a headset, the browser's controls): one click plays again.
+         player.isPlaying = false;
+         player.updateState();
+      });
+      audio.addEventListener('loadedmetadata', function () {
+         // The length is new: say it at once.
+         updateValueText(player, true);
+      });
+      audio.addEventListener('durationchange', function () {
+         updateSession(player);
+      });
+      audio.addEventListener('ratechange', function () {
+         updateSession(player);
+      });
+      // The browser moves the position on by itself; it is told only where it jumps.
+      audio.addEventListener('seeked', function () {
+         updateSession(player);
+      });
+      document.addEventListener(PLAY_EVENT, function (event) {
+         if (event.detail && event.detail.audio !== audio && !state.start && (player.isPlaying || !audio.paused)) {
+            player.isPlaying = false;
+            audio.pause();
+            player.updateState();
+         }
+      });
+   }
+
+   // --- View ---
+
+   function itemsBox(player) {
+      return player.tracks.length > 0 ? player.tracks[0].parentNode : null;
+   }
+
+   // Scrolls the list, and only the list, so that the track lies inside it.
+   function revealTrack(player, track) {
+      var state = extras.get(player);
+      if (!state.started) {
+         return;
+      }
+      var box = itemsBox(player);
+      if (state.drawAll) {
+         state.drawAll();
+      }
+      if (!box || box.scrollHeight <= box.clientHeight) {
+         return;
+      }
+      nearest(box, track);
+      // Rows far off were laid out at an estimated height; once drawn, look again.
+      window.requestAnimationFrame(function () {
+         if (player.tracks[player.currentIndex] === track) {
+            nearest(box, track);
+         }
+      });
+   }
+
+   function nearest(box, track) {
+      var outer = box.getBoundingClientRect();
+      var inner = track.getBoundingClientRect();
+      if (inner.top < outer.top) {
+         box.scrollTop += inner.top - outer.top;
+      } else if (inner.bottom > outer.bottom) {
+         box.scrollTop += Math.min(inner.bottom - outer.bottom, inner.top - outer.top);
+      }
+   }
+
+   // Rows out of view are first skipped by the browser (content-visibility), so a long list
+   // costs little at start-up; they are drawn a few at a time while the page is idle, so
+   // that no skipped row is left to be watched while the player plays.
+   var ROWS_PER_SLICE = 40;
+
+   function drawListLater(player) {
+      var tracks = player.tracks;
+      var next = 0;
+      var later = function (callback) {
+         return window.requestIdleCallback ? window.requestIdleCallback(callback) : window.setTimeout(callback, 50);
+      };
+      function draw(count) {
+         var end = Math.min(tracks.length, next + count);
+         for (; next < end; next++) {
+            tracks[next].classList.add('glass-drawn');
+         }
+         return next < tracks.length;
+      }
+      function slice() {
+         if (draw(ROWS_PER_SLICE)) {
+            later(slice);
+         }
+      }
+      // Before the list scrolls to a track, every row gets its real height.
+      extras.get(player).drawAll = function () {
+         draw(tracks.length);
+      };
+      if (tracks.length > 0) {
+         later(slice);
+      }
+   }
+
+   // While the list scrolls, the durations of the tracks in view are probed next.
+   function watchList(player) {
+      var box = itemsBox(player);
+      var frame = 0;
+      drawListLater(player);
+      if (!box || player.tracks.length < 2) {
+         return;
+      }
+      box.addEventListener('scroll', function () {
+         if (frame || (probeQueue.length === 0 && workerPending === 0)) {
+            return;
+         }
+         frame = window.requestAnimationFrame(function () {
+            frame = 0;
+            var tracks = player.tracks;
+            var outer = box.getBoundingClientRect();
+            // The first track reaching into view, by bisection: a few reads for any length.
+            var low = 0;
+            var high = tracks.length - 1;
+            while (low < high) {
+               var middle = (low + high) >> 1;
+               if (tracks[middle].getBoundingClientRect().bottom <= outer.top) {
+                  low = middle + 1;
+               } else {
+                  high = middle;
+               }
+            }
+            var urls = [];
+            for (var i = low; i < tracks.length && tracks[i].getBoundingClientRect().top < outer.bottom; i++) {
+               var url = tracks[i].getAttribute('data-url');
+               if (url) {
+                  urls.push(url);
+               }
+            }
+            probeFirst(urls);
+         });
+      }, { passive: true });
+   }
+
+   // Whether the list is shown, as the playlist buttons say it.
+   function playlistShown(player) {
+      if (!player.playlist) {
+         return false;
+      }
+      return isNarrow() ? player.playlist.classList.contains('active') : !player.root.classList.contains('playlist-collapsed');
+   }
+
+   var listIds = 0;
+
+   function showPlaylistState(player) {
+      var shown = playlistShown(player);
+      var box = player.playlist ? player.playlist.querySelector('.glass-playlist-items') : null;
+      if (box && !box.id) {
+         listIds++;
+         box.id = (player.root.id || 'lumifrost') + '-tracks-' + listIds;
+      }
+      Array.prototype.forEach.call(player.root.querySelectorAll('.glass-toggle-playlist'), function (button) {
+         button.setAttribute('aria-expanded', shown ? 'true' : 'false');
+         button.setAttribute('aria-label', shown ? 'Hide playlist' : 'Show playlist');
+         if (box) {
+            button.setAttribute('aria-controls', box.id);
+         }
+      });
+   }
+
+   // The narrow drawer lies over the controls: its colour is the player's playlist colour
+   // laid over a dark base, nearly opaque, so that it reads where no blur is drawn.
+   function setupDrawer(player) {
+      if (!player.playlist || typeof window.getComputedStyle !== 'function') {
+         return;
+      }
+      var match = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(window.getComputedStyle(player.playlist).backgroundColor);
+      var base = [10, 10, 12];
+      var alpha = match && match[4] !== undefined ? Number(match[4]) : 1;
+      var mixed = base.map(function (low, i) {
+         return match ? Math.round(Number(match[i + 1]) * alpha + low * (1 - alpha)) : low;
+      });
+      // On the list itself: set on the player it would restyle every element inside.
+      player.playlist.style.setProperty('--glass-drawer-bg', 'rgba(' + mixed.join(',') + ',.96)');
+      player.root.classList.add('glass-drawer-ready');
+   }
+
+   // With no tracks the list says so, and the buttons that need one are off.
+   function showEmpty(player) {
+      if (player.tracks.length > 0) {
+         return;
+      }
+      var box = player.playlist ? player.playlist.querySelector('.glass-playlist-items') : null;
+      if (box) {
+         var note = document.createElement('p');
+         note.className = 'glass-empty';
+         note.textContent = 'No tracks';
+         box.appendChild(note);
+      }
+      [player.playPause, player.prev, player.next].forEach(function (button) {
+         if (button) {
+            button.disabled = true;
+         }
+      });
+   }
+
+   // Animations stop while the player is off screen or its tab hidden.
+   function watchVisibility(player) {
+      var root = player.root;
+      var onScreen = true;
+      function apply() {
+         root.classList.toggle('glass-still', !onScreen || document.hidden === true);
+      }
+      if (typeof window.IntersectionObserver === 'function') {
+         new window.IntersectionObserver(function (entries) {
+            onScreen = entries[entries.length - 1].isIntersecting;
+            apply();
+         }).observe(root);
+      }
+      document.addEventListener('visibilitychange', apply);
+      apply();
+   }
+
+   // --- Facts from the page ---
+   //
+   // The program that published the page may leave what it learnt of each local file beside
+   // the player: a JSON element with the id of the player's root and "-facts", holding per
+   // track (in the order of the track buttons) its length `d`, volume factor `g` and waveform
+   // peaks `p`, each null where unknown. Tracks without facts are probed as before.
+
+   var FACTS_VERSION = 1;
+   var SVG_NS = 'http://www.w3.org/2000/svg';
+
+   function readFacts(player) {
+      var root = player.root;
+      var island = root.id ? document.getElementById(root.id + '-facts') : null;
+      var facts = { d: [], g: [], p: [], resume: true };
+      facts.resume = !(island && island.getAttribute('data-resume') === 'off') && root.getAttribute('data-resume') !== 'off';
+      var data = null;
+      try {
+         data = island ? JSON.parse(island.textContent) : null;
+      } catch (e) {
+         // A spoilt island tells nothing; the tracks are probed.
+      }
+      // Lists of another length belong to another playlist: their entries would land on the wrong tracks.
+      var count = player.tracks.length;
+      if (data && data.v === FACTS_VERSION && Array.isArray(data.d) && data.d.length === count) {
+         ['d', 'g', 'p'].forEach(function (key) {
+            if (Array.isArray(data[key]) && data[key].length === count) {
+               facts[key] = data[key];
+            }
+         });
+      }
+      return facts;
+   }
+
+   function factsOf(player) {
+      var state = extras.get(player);
+      if (!state.facts) {
+         state.facts = readFacts(player);
+      }
+      return state.facts;
+   }
+
+   function factDuration(player, index) {
+      var d = factsOf(player).d[index];
+      return typeof d === 'number' && isFinite(d) && d >= 0 ? d : null;
+   }
+
+   // The current track's volume factor; 1 where the page names none.
+   function gainOf(player) {
+      var g = factsOf(player).g[player.currentIndex];
+      return typeof g === 'number' && g >= 0 ? Math.min(1, g) : 1;
+   }
+
+   // Fills a playlist cell from the page; false when the page does not know the length.
+   function showFactDuration(player, index, cell) {
+      var d = factDuration(player, index);
+      if (d === null) {
+         return false;
+      }
+      showDuration(cell, { text: formatTime(d), seconds: Math.round(d * 1000) / 1000, missing: false });
+      return true;
+   }
+
+   // The volume the visitor chose, before the track's factor.
+   function levelOf(player) {
+      var state = extras.get(player);
+      return typeof state.level === 'number' ? state.level : player.audio.volume;
+   }
+
+   // The element plays at level x factor, never above 1, so a loud track is turned down and
+   // a quiet one never clips.
+   function setLevel(player, level) {
+      var state = extras.get(player);
+      state.level = clamp(level, 0, 1);
+      state.volume = Math.min(1, state.level * gainOf(player));
+      player.audio.volume = state.volume;
+   }
+
+   // A volume set on the element from outside becomes the level it stands for.
+   function followVolume(player) {
+      var state = extras.get(player);
+      var volume = player.audio.volume;
+      if (typeof state.volume === 'number' && Math.abs(volume - state.volume) > 1e-6) {
+         var gain = gainOf(player);
+         state.level = gain > 0 ? Math.min(1, volume / gain) : volume;
+         state.volume = volume;
+      }
+   }
+
+   // Where the page tells the length, the file is not touched before Play: no request at all.
+   // Raised again only once the new source is set, or the old one would be fetched.
+   function beforeSource(player, index, autoplay) {
+      var state = extras.get(player);
+      state.pending = null;
+      state.preload = !autoplay && factDuration(player, index) !== null ? 'none' : 'auto';
+      if (state.preload === 'none') {
+         player.audio.preload = 'none';
+      }
+   }
+
+   function afterLoad(player) {
+      var state = extras.get(player);
+      if (state.preload === 'auto' && player.audio.preload !== 'auto') {
+         player.audio.preload = 'auto';
+      }
+      setLevel(player, levelOf(player));
+      showWave(player);
+      showUnloaded(player);
+      saveResume(player);
+   }
+
+   // Until the browser has read the file, the texts and the bar show the page's length and the
+   // position playback will start from. False when there is nothing of that kind to show.
+   function showUnloaded(player) {
+      var audio = player.audio;
+      var state = extras.get(player);
+      var length = factDuration(player, player.currentIndex);
+      if (audio.readyState > 0 || (length === null && state.pending == null)) {
+         return false;
+      }
+      var time = state.pending || 0;
+      setText(player.current, formatTime(time));
+      setText(player.duration, formatTime(length === null ? NaN : length));
+      if (player.progress) {
+         var percent = length ? clamp(time * 100 / length, 0, 100) : 0;
+         if (!state.held) {
+            player.progress.value = percent;
+            showPlayed(player, percent);
+         }
+         player.progress.setAttribute('aria-valuetext', describeTime(time) + (length ? ' of ' + describeTime(length) : ''));
+      }
+      return true;
+   }
+
+   // The element keeps a position set before it has loaded (its default playback start
+   // position) and starts there; `pending` remembers it for the texts and for a browser that
+   // does not.
+   function setPending(player, time) {
+      var state = extras.get(player);
+      state.pending = time;
+      try {
+         player.audio.currentTime = time;
+      } catch (e) {
+         // Applied once the metadata is in.
+      }
+      player.update();
+   }
+
+   // Moves the position, loaded or not.
+   function seekTo(player, time) {
+      var audio = player.audio;
+      if (audio.readyState > 0 && isFinite(audio.duration)) {
+         extras.get(player).pending = null;
+         audio.currentTime = clamp(time, 0, audio.duration);
+         player.update();
+      } else {
+         setPending(player, time);
+      }
+   }
+
+   function peaksOf(player, index) {
+      var p = factsOf(player).p[index];
+      if (typeof p !== 'string' || p === '') {
+         return null;
+      }
+      try {
+         var text = window.atob(p);
+         var peaks = new Uint8Array(text.length);
+         for (var i = 0; i < text.length; i++) {
+            peaks[i] = text.charCodeAt(i);
+         }
+         return peaks;
+      } catch (e) {
+         return null;
+      }
+   }
+
+   // One bar per peak, in a 100 x 100 box stretched over the seek bar; silence keeps a sliver.
+   function wavePath(peaks) {
+      var step = 100 / peaks.length;
+      var width = (step * 0.7).toFixed(3);
+      var path = '';
+      for (var i = 0; i < peaks.length; i++) {
+         var height = Math.max(4, peaks[i] * 100 / 255);
+         path += 'M' + (i * step + step * 0.15).toFixed(3) + ' ' + ((100 - height) / 2).toFixed(2) + 'h' + width +
+            'v' + height.toFixed(2) + 'h-' + width + 'z';
+      }
+      return path;
+   }
+
+   function svgElement(name, attributes) {
+      var element = document.createElementNS(SVG_NS, name);
+      for (var key in attributes) {
+         element.setAttribute(key, attributes[key]);
+      }
+      return element;
+   }
+
+   // The current track's waveform under the seek bar, which stays the range input it was
+   // (keyboard, assistive technology) over a transparent track. The played part is the
+   // same bars inside a nested box as wide as the played share, which clips them.
+   function showWave(player) {
+      var state = extras.get(player);
+      var progress = player.progress;
+      var peaks = progress ? peaksOf(player, player.currentIndex) : null;
+      var wrap = progress ? progress.parentNode : null;
+      if (!wrap) {
+         return;
+      }
+      if (peaks && !state.wave) {
+         var svg = svgElement('svg', { class: 'glass-wave-bars', viewBox: '0 0 100 100', preserveAspectRatio: 'none',
+            'aria-hidden': 'true', focusable: 'false' });
+         var rest = svgElement('path', { class: 'glass-wave-rest' });
+         var played = svgElement('svg', { width: '0', height: '100', overflow: 'hidden' });
+         var bars = svgElement('path', { class: 'glass-wave-played' });
+         played.appendChild(bars);
+         svg.appendChild(rest);
+         svg.appendChild(played);
+         wrap.insertBefore(svg, progress);
+         state.wave = { rest: rest, played: played, bars: bars };
+      }
+      if (state.wave && peaks) {
+         var path = wavePath(peaks);
+         state.wave.rest.setAttribute('d', path);
+         state.wave.bars.setAttribute('d', path);
+      }
+      wrap.classList.toggle('glass-wave', !!peaks);
+   }
+
+   function drawWave(player, percent) {
+      var wave = extras.get(player).wave;
+      if (wave) {
+         wave.played.setAttribute('width', clamp(percent, 0, 100).toFixed(2));
+      }
+   }
+
+   function bindFacts(player) {
+      var audio = player.audio;
+      var state = extras.get(player);
+      if (player.progress) {
+         player.progress.addEventListener('input', function () {
+            var length = factDuration(player, player.currentIndex);
+            if (audio.readyState === 0 && length !== null) {
+               setPending(player, length * parseFloat(player.progress.value) / 100);
+            }
+         });
+      }
+      // Ahead of the player's own keys, which need a loaded file to seek.
+      player.root.addEventListener('keydown', function (event) {
+         var key = event.key;
+         var length = factDuration(player, player.currentIndex);
+         if ((key === 'ArrowLeft' || key === 'ArrowRight') && audio.readyState === 0 && length !== null &&
+            event.target !== player.volume && !event.ctrlKey && !event.metaKey && !event.altKey) {
+            setPending(player, clamp((state.pending || 0) + (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, length));
+            event.preventDefault();
+         }
+      }, true);
+      // For a browser that starts at 0 all the same; a position moved meanwhile stands.
+      audio.addEventListener('loadedmetadata', function () {
+         var time = state.pending;
+         state.pending = null;
+         if (time != null && time > 0.5 && audio.currentTime < 0.5 && time < audio.duration) {
+            audio.currentTime = time;
+         }
+      });
+   }
+
+   // --- Resume and deep links ---
+   //
+   // Per player id the current track, position and volume are kept in localStorage; a reload
+   // or a return visit shows that track at that position, and Play starts there. An address
+   // ending in #t=1:23 or #track=3&t=83 does the same for the first player of the page.
+   // data-resume="off" on the player's root or its facts element turns both off.
+
+   var RESUME_KEY = 'lumifrost-player-resume:';
+   var linkTaken = false;
+
+   function remembers(player) {
+      return factsOf(player).resume && !!player.root.id;
+   }
+
+   // "83", "1:23", "1:02:03" or "83.5" in seconds, else NaN.
+   function parseTime(text) {
+      if (!/^\d+(:\d+)*(\.\d+)?$/.test(text)) {
+         return NaN;
+      }
+      return text.split(':').reduce(function (sum, part) {
+         return sum * 60 + Number(part);
+      }, 0);
+   }
+
+   // { track (from 1), time } of an address's fragment, or null when it names neither.
+   function parseLink(hash) {
+      var link = { track: null, time: null };
+      hash.replace(/^#/, '').split('&').forEach(function (pair) {
+         var at = pair.indexOf('=');
+         var key = at < 0 ? pair : pair.slice(0, at);
+         var value = at < 0 ? '' : pair.slice(at + 1);
+         if (key === 't' && isFinite(parseTime(value))) {
+            link.time = parseTime(value);
+         } else if (key === 'track' && /^\d+$/.test(value) && Number(value) >= 1) {
+            link.track = Number(value);
+         }
+      });
+      return link.track !== null || link.time !== null ? link : null;
+   }
+
+   function applyLink(player, link) {
+      var index = link.track !== null ? link.track - 1 : player.currentIndex;
+      if (!player.tracks[index]) {
+         return;
+      }
+      if (index !== player.currentIndex) {
+         player.load(index, player.isPlaying);
+      }
+      var length = factDuration(player, index);
+      var time = link.time || 0;
+      seekTo(player, length !== null && time >= length ? 0 : time);
+   }
+
+   function readResume(player) {
+      var saved = null;
+      try {
+         saved = JSON.parse(window.localStorage.getItem(RESUME_KEY + player.root.id));
+      } catch (e) {
+         return null;
+      }
+      if (!saved || typeof saved.url !== 'string') {
+         return null;
+      }
+      var index = saved.index;
+      var tracks = player.tracks;
+      var urlOf = function (i) {
+         return tracks[i] ? tracks[i].getAttribute('data-url') || '' : null;
+      };
+      // The playlist may have changed since: the address decides which track it was.
+      if (urlOf(index) !== saved.url) {
+         index = -1;
+         for (var i = 0; i < tracks.length && index < 0; i++) {
+            index = urlOf(i) === saved.url ? i : -1;
+         }
+      }
+      if (index < 0) {
+         return null;
+      }
+      return {
+         index: index,
+         time: typeof saved.time === 'number' && isFinite(saved.time) && saved.time > 0 ? saved.time : 0,
+         volume: typeof saved.volume === 'number' && saved.volume >= 0 && saved.volume <= 1 ? saved.volume : null
+      };
+   }
+
+   function saveResume(player) {
+      var state = extras.get(player);
+      var track = player.tracks[player.currentIndex];
+      if (!state.resumed || !track || !remembers(player)) {
+         return;
+      }
+      var audio = player.audio;
+      var time = audio.readyState === 0 ? state.pending || 0 : audio.currentTime;
+      try {
+         window.localStorage.setItem(RESUME_KEY + player.root.id, JSON.stringify({
+            url: track.getAttribute('data-url') || '',
+            index: player.currentIndex,
+            time: audio.ended || !isFinite(time) ? 0 : Math.round(time * 10) / 10,
+            volume: levelOf(player)
+         }));
+      } catch (e) {
+         // Storage refused or full: this visit is not remembered.
+      }
+   }
+
+   function bindResume(player) {
+      var audio = player.audio;
+      var state = extras.get(player);
+      var save = function () {
+         saveResume(player);
+      };
+      audio.addEventListener('timeupdate', function () {
+         var second = Math.floor(audio.currentTime);
+         if (second !== state.savedSecond) {
+            state.savedSecond = second;
+            save();
+         }
+      });
+      ['pause', 'seeked', 'ended', 'volumechange'].forEach(function (name) {
+         audio.addEventListener(name, save);
+      });
+      window.addEventListener('pagehide', save);
+      document.addEventListener('visibilitychange', function () {
+         if (document.hidden) {
+            save();
+         }
+      });
+   }
+
+   // After construction: the facts' controls, then the place to start from.
+   function startFacts(player) {
+      var state = extras.get(player);
+      bindFacts(player);
+      if (!remembers(player) || player.tracks.length === 0) {
+         return;
+      }
+      bindResume(player);
+      var link = null;
+      if (!linkTaken) {
+         linkTaken = true;
+         link = parseLink(window.location.hash);
+         window.addEventListener('hashchange', function () {
+            var again = parseLink(window.location.hash);
+            if (again) {
+               applyLink(player, again);
+            }
+         });
+      }
+      if (link) {
+         applyLink(player, link);
+      } else {
+         var saved = readResume(player);
+         if (saved) {
+            if (saved.index !== player.currentIndex) {
+               player.load(saved.index, false);
+            }
+            if (saved.volume !== null) {
+               setLevel(player, saved.volume);
+            }
+            if (saved.time > 0) {
+               setPending(player, saved.time);
+            }
+         }
+      }
+      state.resumed = true;
+   }
+
+   function LumifrostPlayer(selector) {
+      this.root = findRoot(selector);
+      if (!this.root) {
+         return;
+      }
+      extras.set(this, { live: null, announcePending: false, valueTextTime: 0, start: null, started: false });
+      this.audio = new window.Audio();
+      // Only the header until the visitor plays: the whole first track at every visit cost the
+      // page's first pictures their bandwidth.
+      this.audio.preload = 'metadata';
+      this.currentIndex = 0;
+      this.isPlaying = false;
+      this.repeatMode = 'none';
+      this.isShuffled = false;
+      this.shuffled = [];
+      this.tracks = Array.prototype.slice.call(this.root.querySelectorAll('.glass-track'));
+      this.cache();
+      this.bind();
+      this.loadTrackDurations();
+      if (this.tracks.length > 0) {
+         this.load(0, false);
+      }
+      extras.get(this).started = true;
+      startFacts(this);
+   }
+
+   LumifrostPlayer.prototype.cache = function () {
+      var root = this.root;
+      function find(className) {
+         return root.querySelector('.' + className);
+      }
+      this.playPause = find('glass-play-pause');
+      this.playIcon = find('glass-play-icon');
+      this.prev = find('glass-prev');
+      this.next = find('glass-next');
+      this.shuffle = find('glass-shuffle');
+      this.repeat = find('glass-repeat');
+      this.progress = find('glass-progress');
+      this.volume = find('glass-volume');
+      this.current = find('glass-current-time');
+      this.duration = find('glass-duration-time');
+      this.title = find('glass-title');
+      this.artist = find('glass-artist');
+      this.cover = find('glass-cover-img');
+      this.artwork = find('glass-artwork');
+      this.ambient = find('glass-ambient');
+      this.playlist = find('glass-playlist');
+      this.togglePlaylist = find('glass-toggle-playlist');
+      this.closePlaylist = find('glass-close-playlist');
+      this.count = find('glass-track-count');
+   };
+
+   LumifrostPlayer.prototype.bind = function () {
+      var self = this;
+      var audio = this.audio;
+
+      // One listener for the whole list, however long.
+      this.root.addEventListener('click', function (event) {
+         var track = event.target.closest ? event.target.closest('.glass-track') : null;
+         var index = track ? self.tracks.indexOf(track) : -1;
+         if (index < 0) {
+            return;
+         }
+         if (!isAvailable(track)) {
+            // Chosen all the same, so the visitor sees which; it is not played.
+            self.load(index, false);
+            say(self, trackText(track, 'data-title', 'Unknown Title') + ' is unavailable');
+            return;
+         }
+         self.load(index, true);
+         if (isNarrow() && self.playlist) {
+            self.playlist.classList.remove('active');
+            showPlaylistState(self);
+         }
+      });
+
+      if (this.playPause) {
+         this.playPause.addEventListener('click', function () {
+            self.toggle();
+         });
+      }
+      if (this.prev) {
+         this.prev.addEventListener('click', function () {
+            self.goto(-1);
+         });
+      }
+      if (this.next) {
+         this.next.addEventListener('click', function () {
+            self.goto(1);
+         });
+      }
+
+      if (this.shuffle) {
+         this.shuffle.addEventListener('click', function () {
+            self.isShuffled = !self.isShuffled;
+            self.shuffle.classList.toggle('active-mode', self.isShuffled);
+            self.shuffle.setAttribute('aria-pressed', self.isShuffled ? 'true' : 'false');
+            if (self.isShuffled) {
+               var order = [];
+               for (var i = 0; i < self.tracks.length; i++) {
+                  order.push(i);
+               }
+               self.shuffled = self.shuffleArray(order);
+            } else {
+               self.shuffled = [];
+            }
+         });
+      }
+
+      if (this.repeat) {
+         this.repeat.addEventListener('click', function () {
+            var nextMode = { none: 'one', one: 'all', all: 'none' };
+            self.repeatMode = nextMode[self.repeatMode] || 'none';
+            self.repeat.classList.toggle('active-mode', self.repeatMode !== 'none');
+            setIcon(self.repeat, self.repeatMode === 'one' ? 'repeat_one' : 'repeat');
+            self.repeat.setAttribute('aria-label', REPEAT_LABELS[self.repeatMode]);
+         });
+      }
+
+      if (this.progress) {
+         this.progress.addEventListener('input', function () {
+            showPlayed(self, parseFloat(self.progress.value));
+            if (isFinite(audio.duration)) {
+               audio.currentTime = audio.duration * (parseFloat(self.progress.value) / 100);
+            }
+         });
+      }
+
+      if (this.volume) {
+         this.volume.addEventListener('input', function () {
+            setLevel(self, parseFloat(self.volume.value));
+         });
+      }
+
+      if (this.togglePlaylist && this.playlist) {
+         this.togglePlaylist.addEventListener('click', function () {
+            if (isNarrow()) {
+               self.playlist.classList.toggle('active');
+            } else {
+               self.root.classList.toggle('playlist-collapsed');
+            }
+            showPlaylistState(self);
+         });
+      }
+
+      if (this.closePlaylist && this.playlist) {
+         this.closePlaylist.addEventListener('click', function () {
+            if (isNarrow()) {
+               self.playlist.classList.remove('active');
+            } else {
+               self.root.classList.add('playlist-collapsed');
+            }
+            showPlaylistState(self);
+         });
+      }
+
+      audio.addEventListener('timeupdate', function () {
+         self.update();
+      });
+      audio.addEventListener('loadedmetadata', function () {
+         self.update();
+      });
+      audio.addEventListener('ended', function () {
+         self.ended();
+      });
+      audio.addEventListener('error', function () {
+         // Only a source of which nothing could be played marks the track: an output error
+         // (no sound device) comes while the file plays on. Either way the element says what plays.
+         var failed = audio.error && audio.getAttribute('src') && audio.readyState < 2;
+         if (failed && self.tracks[self.currentIndex]) {
+            markUnavailable(self.tracks[self.currentIndex]);
+            say(self, trackText(self.tracks[self.currentIndex], 'data-title', 'Unknown Title') + ' is unavailable');
+         }
+         // A failed source leaves the element unpaused with nothing to play.
+         self.isPlaying = !audio.paused && !(audio.error && audio.readyState < 2);
+         self.updateState();
+      });
+      audio.addEventListener('stalled', function () {
+         self.updateState();
+      });
+
+      if (this.volume) {
+         setLevel(this, parseFloat(this.volume.value));
+      }
+
+      bindExtras(this);
+   };
+
+   LumifrostPlayer.prototype.loadTrackDurations = function () {
+      var self = this;
+      this.tracks.forEach(function (track, index) {
+         var cell = track.querySelector('.glass-track-duration');
+         var url = track.getAttribute('data-url');
+         if (cell && url && !showFactDuration(self, index, cell)) {
+            requestDuration(url, cell);
+         }
+      });
+      runProbes();
+   };
+
+   LumifrostPlayer.prototype.load = function (index, autoplay) {
+      var track = this.tracks[index];
+      if (!track) {
+         return;
+      }
+      var previous = this.tracks[this.currentIndex];
+      var changed = previous !== track || !track.classList.contains('active');
+      this.currentIndex = index;
+      if (previous && previous !== track) {
+         previous.classList.remove('active');
+         previous.removeAttribute('aria-current');
+      }
+      track.classList.add('active');
+      track.setAttribute('aria-current', 'true');
+      if (changed) {
+         revealTrack(this, track);
+      }
+
+      if (this.title) {
+         this.title.textContent = trackText(track, 'data-title', 'Unknown Title');
+      }
+      if (this.artist) {
+         this.artist.textContent = trackText(track, 'data-artist', 'Unknown Artist');
+      }
+      if (this.cover) {
+         this.cover.src = track.getAttribute('data-cover') || '';
+      }
+      if (this.count) {
+         this.count.textContent = (index + 1) + ' / ' + this.tracks.length;
+      }
+
+      var url = track.getAttribute('data-url') || '';
+      beforeSource(this, index, autoplay);
+      if (url) {
+         this.audio.src = url;
+      } else {
+         // No address: leave the element without a source instead of fetching the page itself.
+         this.audio.removeAttribute('src');
+         this.audio.load();
+      }
+      if (this.progress) {
+         this.progress.value = 0;
+         showPlayed(this, 0);
+         this.progress.style.setProperty('--glass-buffered', '0%');
+      }
+      extras.get(this).announcePending = true;
+      if (sessionOwner === null || sessionOwner === this) {
+         claimSession(this);
+      }
+
+      if (!autoplay) {
+         this.isPlaying = false;
+      } else {
+         // An entry without an address has nothing to play; starting would fake a playing state.
+         this.isPlaying = url !== '';
+         if (this.isPlaying) {
+            startPlayback(this);
+         }
+      }
+      this.updateState();
+      this.update();
+      updateValueText(this, true);
+      afterLoad(this);
+   };
+
+   LumifrostPlayer.prototype.toggle = function () {
+      // Without tracks there is nothing to play; a source-less audio element would only
+      // pretend to play.
+      if (this.tracks.length === 0) {
+         return;
+      }
+      if (!this.tracks.some(isAvailable)) {
+         say(this, 'No track can be played: every file is missing or not audio');
+         return;
+      }
+      if (!isAvailable(this.tracks[this.currentIndex]) && this.audio.paused) {
+         this.goto(1);
+         return;
+      }
+      // Nothing loaded yet: start the current track (the first, until one is chosen). A chosen
+      // entry without an address stays chosen and silent.
+      if (!this.audio.getAttribute('src')) {
+         this.load(this.currentIndex, true);
+         return;
+      }
+      if (this.audio.paused) {
+         this.isPlaying = true;
+         startPlayback(this);
+      } else {
+         this.isPlaying = false;
+         this.audio.pause();
+      }
+      this.updateState();
+   };
+
+   LumifrostPlayer.prototype.updateState = function () {
+      var playing = !this.audio.paused && this.isPlaying;
+      if (this.playIcon) {
+         this.playIcon.textContent = playing ? 'pause' : 'play_arrow';
+      }
+      if (this.playPause) {
+         this.playPause.setAttribute('aria-label', playing ? 'Pause' : 'Play');
+      }
+      if (this.artwork) {
+         this.artwork.classList.toggle('playing', playing);
+      }
+      if (this.cover) {
+         this.cover.classList.toggle('playing', playing);
+      }
+      if (this.ambient) {
+         this.ambient.classList.toggle('beat-active', playing);
+      }
+      updateSession(this);
+   };
+
+   LumifrostPlayer.prototype.update = function () {
+      var audio = this.audio;
+      if (showUnloaded(this)) {
+         return;
+      }
+      // Texts change once a second; writing them only then spares the layout.
+      setText(this.current, formatTime(audio.currentTime));
+      setText(this.duration, formatTime(audio.duration));
+      if (this.progress) {
+         var known = isFinite(audio.duration) && audio.duration > 0;
+         var percent = known ? audio.currentTime * 100 / audio.duration : 0;
+         // The thumb under the visitor's finger stays where they hold it. An unchanged
+         // position is not written again: each write lays out the slider.
+         var state = extras.get(this);
+         if (!state.held && state.shownPercent !== percent) {
+            this.progress.value = percent;
+            showPlayed(this, percent);
+         }
+      }
+      updateValueText(this, false);
+   };
+
+   LumifrostPlayer.prototype.ended = function () {
+      if (this.repeatMode === 'one') {
+         this.audio.currentTime = 0;
+         startPlayback(this);
+         return;
+      }
+      var last = true;
+      for (var i = this.currentIndex + 1; i < this.tracks.length; i++) {
+         last = last && !isAvailable(this.tracks[i]);
+      }
+      if (this.repeatMode === 'all' || !last || this.isShuffled) {
+         this.goto(1);
+         return;
+      }
+      this.isPlaying = false;
+      this.updateState();
+   };
+
+   LumifrostPlayer.prototype.goto = function (step) {
+      var count = this.tracks.length;
+      if (count === 0) {
+         return;
+      }
+      var tracks = this.tracks;
+      var current = this.currentIndex;
+      var index;
+      // Unavailable tracks are passed over; with none to play, nothing moves.
+      var choices = this.shuffled.filter(function (i) {
+         return i !== current && isAvailable(tracks[i]);
+      });
+      if (this.isShuffled && count >= 2 && choices.length > 0) {
+         index = choices[Math.floor(Math.random() * choices.length)];
+      } else if (this.isShuffled && count >= 2 && !isAvailable(tracks[current])) {
+         say(this, 'No track can be played: every file is missing or not audio');
+         return;
+      } else {
+         index = current;
+         for (var n = 0; n < count; n++) {
+            index = (index + step + count) % count;
+            if (isAvailable(tracks[index])) {
+               break;
+            }
+         }
+         if (!isAvailable(tracks[index])) {
+            say(this, 'No track can be played: every file is missing or not audio');
+            return;
+         }
+      }
+      this.load(index, true);
+   };
+
+   LumifrostPlayer.prototype.shuffleArray = function (items) {
+      for (var i = items.length - 1; i > 0; i--) {
+         var j = Math.floor(Math.random() * (i + 1));
+         var swap = items[i];
+         items[i] = items[j];
+         items[j] = swap;
+      }
+      return items;
+   };
+
+   // A slow device paints a long page while its markup is still arriving: a half-built player
+   // would grow and re-centre piece by piece. Players stay unseen (their room kept) until the
+   // page is parsed and they start; without this script nothing is hidden.
+   if (document.readyState === 'loading') {
+      var parsing = document.documentElement;
+      parsing.classList.add('glass-parsing');
+      document.addEventListener('DOMContentLoaded', function () {
+         parsing.classList.remove('glass-parsing');
+      });
+   }
+
+   window.LumifrostPlayer = LumifrostPlayer;
+})(window);
