@@ -169,7 +169,9 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 } // namespace
 
 std::string ErrorText(int error) {
-    return std::strerror(error);
+    // strerror_r: publishing copies on several threads, and strerror may share one buffer.
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 CSafeFolder::CSafeFolder(CSafeFolder&& other) noexcept
