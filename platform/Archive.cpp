@@ -419,7 +419,8 @@ bool CArchive::LoadTextsInPlace(std::vector<CString>& items, DWORD_PTR count) {
             }
         } else {
             if (added.empty()) {
-                added.reserve(count - kept);
+                // The count is not checked yet: past this the list grows with texts that are there.
+                added.reserve(std::min<size_t>(count - kept, size_t(1) << 16));
             }
             std::u16string text(units, u'\0');
             std::memcpy(text.data(), begin + at + prefix, units * sizeof(char16_t));

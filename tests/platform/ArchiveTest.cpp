@@ -480,10 +480,10 @@ TEST(Archive, HostileCountsFailBeforeAllocating) {
         EXPECT_EQ(list[0], CString(u"kept"));
         EXPECT_LT(probe.Largest(), 64u * 1024);
     }
-    {
-        // 1000 texts fit in the 4000 bytes that follow by their count, not by their lengths.
-        Bytes plausible = {0xE8, 0x03};
-        for (int i = 0; i < 1000; ++i) {
+    for (DWORD texts : {1000u, 1000000u}) {
+        // The texts fit in the bytes that follow by their count, not by their lengths.
+        Bytes plausible = Store([&](CArchive& ar) { ar.WriteCount(texts); });
+        for (DWORD i = 0; i < texts; ++i) {
             plausible.insert(plausible.end(), {0xFF, 0xFE, 0xFF, 0xFE});
         }
         AllocationProbe probe;
@@ -493,7 +493,9 @@ TEST(Archive, HostileCountsFailBeforeAllocating) {
                   CArchiveException::endOfFile);
         ASSERT_EQ(list.GetSize(), 1);
         EXPECT_EQ(list[0], CString(u"kept"));
-        EXPECT_LT(probe.Largest(), 64u * 1024);
+        // Besides the memory file's copy of the bytes, nothing near a list of that many texts.
+        EXPECT_LT(probe.Largest(), std::max<size_t>(plausible.size() + 1, 64u * 1024));
+        EXPECT_LT(probe.Largest(), 4u * 1024 * 1024);
     }
     {
         // 40 pairs need at least 80 bytes; 64 are there.
