@@ -38,6 +38,23 @@ void BM_Draw(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw)->Arg(96)->Arg(144)->Unit(benchmark::kMicrosecond);
 
+// A repaint after a setting changed (here the accent colour, a new one each time): nothing
+// painted before can be put back, every call paints the picture afresh.
+void BM_DrawChanged(benchmark::State& state) {
+    EnsureApplication();
+    const int dpi = static_cast<int>(state.range(0));
+    CKyvaneExtension object;
+    QImage image = CreateRasterImage(kRect.right, kRect.bottom, dpi);
+    CRasterDC dc(&image, dpi);
+    COLORREF colour = 0;
+    for (auto _ : state) {
+        object.accentPrimaryColor = colour = (colour + 0x010307) & 0xFFFFFF;
+        object.Draw(&dc, &kRect);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawChanged)->Arg(96)->Unit(benchmark::kMicrosecond);
+
 void BM_FillWholeRect(benchmark::State& state) {
     EnsureApplication();
     const int dpi = static_cast<int>(state.range(0));

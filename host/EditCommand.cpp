@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -40,12 +41,21 @@ public:
     }
 
 protected:
+    // The object paints into a picture of its own at the screen's resolution, not through the
+    // widget's painter: over an image the raster DC keeps the pixels of what it painted, so
+    // repainting an unchanged object (each expose, each window moved across it) is a copy.
     void paintEvent(QPaintEvent*) override {
+        const int dpi = std::clamp(static_cast<int>(std::lround(96 * devicePixelRatioF())), 96, 480);
+        QImage picture = CreateRasterImage(width(), height(), dpi);
+        picture.fill(QColor(0xF0, 0xF0, 0xF0));
+        {
+            CRasterDC dc(&picture, dpi);
+            const RECT r{0, 0, width(), height()};
+            m_object.Draw(&dc, &r);
+        }
+        picture.setDevicePixelRatio(dpi / 96.0);
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
-        CRasterDC dc(painter, 96);
-        const RECT r{0, 0, width(), height()};
-        m_object.Draw(&dc, &r);
+        painter.drawImage(QPoint(0, 0), picture);
     }
 
 private:

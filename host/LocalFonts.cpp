@@ -51,21 +51,16 @@ const CFallbackFace kFallbackFaces[] = {
     {700, true, "107.34%", "97.82%", "32.61%", "9.32%"},
 };
 
+// One rule a line and no spaces: this file is fetched with every page.
 std::string FallbackFaces() {
     std::string css;
     for (const CFallbackFace& face : kFallbackFaces) {
-        css +=
-            "@font-face {\n"
-            "  font-family: 'Poppins';\n"
-            "  font-style: normal;\n"
-            "  font-weight: " +
-            std::to_string(face.weight) + ";\n" +
-            (face.bold ? "  src: local('Arial Bold'), local('Arial-BoldMT'), local('Liberation Sans Bold'), "
-                         "local('LiberationSans-Bold');\n"
-                       : "  src: local('Arial'), local('ArialMT'), local('Liberation Sans'), "
-                         "local('LiberationSans');\n") +
-            "  size-adjust: " + face.sizeAdjust + ";\n  ascent-override: " + face.ascent +
-            ";\n  descent-override: " + face.descent + ";\n  line-gap-override: " + face.lineGap + ";\n}\n";
+        css += "@font-face{font-family:Poppins;font-weight:" + std::to_string(face.weight) +
+               (face.bold ? ";src:local(Arial Bold),local(Arial-BoldMT),local(Liberation Sans Bold),"
+                            "local(LiberationSans-Bold)"
+                          : ";src:local(Arial),local(ArialMT),local(Liberation Sans),local(LiberationSans)") +
+               ";size-adjust:" + face.sizeAdjust + ";ascent-override:" + face.ascent +
+               ";descent-override:" + face.descent + ";line-gap-override:" + face.lineGap + "}\n";
     }
     return css;
 }
@@ -121,50 +116,25 @@ CString LocalFontHead(const CString& head) {
 }
 
 std::string LocalFontStylesheet() {
-    std::string css = "/* Poppins: SIL Open Font License 1.1, see " + std::string(kPoppinsLicence) +
-                      ".\n   Material Symbols Rounded: Apache License 2.0, see " + kSymbolsLicence +
-                      ". */\n" + FallbackFaces();
+    std::string css = "/* Poppins: OFL-1.1, " + std::string(kPoppinsLicence) +
+                      "; Material Symbols Rounded: Apache-2.0, " + kSymbolsLicence + " */\n" +
+                      FallbackFaces();
     for (int weight : kWeights) {
         for (const char* subset : {"latin-ext", "latin"}) {
-            css += "@font-face {\n"
-                   "  font-family: 'Poppins';\n"
-                   "  font-style: normal;\n"
-                   "  font-weight: " +
-                   std::to_string(weight) +
-                   ";\n"
-                   "  font-display: swap;\n"
-                   "  src: url(" +
-                   PoppinsFile(subset, weight) +
-                   ") format('woff2');\n"
-                   "  unicode-range: " +
-                   (std::string(subset) == "latin" ? kLatinRange : kLatinExtRange) + ";\n}\n";
+            css += "@font-face{font-family:Poppins;font-weight:" + std::to_string(weight) +
+                   ";font-display:swap;src:url(" + PoppinsFile(subset, weight) +
+                   ")format(\"woff2\");unicode-range:" +
+                   (std::string(subset) == "latin" ? kLatinRange : kLatinExtRange) + "}\n";
         }
     }
-    css += "@font-face {\n"
-           "  font-family: 'Material Symbols Rounded';\n"
-           "  font-style: normal;\n"
-           "  font-weight: 400;\n"
-           "  font-display: block;\n"
-           "  src: url(" +
+    css += "@font-face{font-family:Material Symbols Rounded;font-weight:400;font-display:block;src:url(" +
            std::string(kIconFontFile) +
-           ") format('woff2');\n"
-           "}\n"
-           ".material-symbols-rounded {\n"
-           "  font-family: 'Material Symbols Rounded';\n"
-           "  font-weight: normal;\n"
-           "  font-style: normal;\n"
-           "  font-size: 24px;\n"
-           "  line-height: 1;\n"
-           "  letter-spacing: normal;\n"
-           "  text-transform: none;\n"
-           "  display: inline-block;\n"
-           "  white-space: nowrap;\n"
-           "  word-wrap: normal;\n"
-           "  direction: ltr;\n"
-           "  font-feature-settings: \"liga\";\n"
-           "  -webkit-font-smoothing: antialiased;\n"
-           "  -moz-osx-font-smoothing: grayscale;\n"
-           "}\n";
+           ")format(\"woff2\")}\n"
+           ".material-symbols-rounded{font-family:Material Symbols Rounded;font-weight:normal;"
+           "font-style:normal;font-size:24px;line-height:1;letter-spacing:normal;text-transform:none;"
+           "display:inline-block;white-space:nowrap;word-wrap:normal;direction:ltr;"
+           "font-feature-settings:\"liga\";-webkit-font-smoothing:antialiased;"
+           "-moz-osx-font-smoothing:grayscale}\n";
     return css;
 }
 

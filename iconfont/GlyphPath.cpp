@@ -3,6 +3,9 @@
 #include "TextFields.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,21 @@ bool IsMaterialIconsFamily(const CString& family) {
 }
 
 namespace {
+
+// As GdipGetPathPointsI rounds: to the nearest integer, halves up.
+INT RoundFar(double r) {
+    return static_cast<INT>(std::clamp(std::floor(r), -2147483648.0, 2147483647.0));
+}
+
+inline INT RoundCoordinate(REAL v) {
+    const double r = static_cast<double>(v) + 0.5;
+    if (r >= -2147483648.0 && r < 2147483647.0) [[likely]] {
+        // Truncation is the floor but for negative fractions; std::floor is a call here.
+        const INT t = static_cast<INT>(r);
+        return static_cast<double>(t) > r ? t - 1 : t;
+    }
+    return RoundFar(r);
+}
 
 struct CPathPoints {
     std::vector<GpPoint> points;
@@ -35,44 +53,92 @@ CPathPoints ReadPoints(GpPath* path) {
     return read;
 }
 
-// Path data is written into one buffer: a number is at most 11 characters.
+// Path data is written into one buffer of the thread, as long as the longest data the
+// points can give, and copied out once at the end.
 class CPathDataWriter {
 public:
-    explicit CPathDataWriter(INT count) { m_text.reserve(static_cast<size_t>(count) * 12 + 8); }
+    // At most 31 characters per point: " Z M", two numbers of 11, their space and ", ".
+    explicit CPathDataWriter(INT count) {
+        thread_local std::vector<char16_t> buffer;
+        const size_t room = static_cast<size_t>(std::max(count, 0)) * 31 + 8;
+        if (buffer.size() < room) {
+            buffer.resize(room);
+        }
+        m_start = m_end = buffer.data();
+    }
 
-    void Char(char16_t c) { m_text.push_back(c); }
-    void Chars(std::u16string_view s) { m_text.append(s); }
+    void Char(char16_t c) { *m_end++ = c; }
+    void Chars(std::u16string_view s) {
+        for (const char16_t c : s) {
+            *m_end++ = c;
+        }
+    }
     // Decimal as FormatInt writes it: a minus sign when negative, no padding.
     void Number(INT value) {
-        char16_t digits[12];
-        char16_t* end = digits + 12;
-        char16_t* p = end;
         // Unsigned, so that the most negative value has its digits too.
         unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        if (value < 0) {
+            *m_end++ = u'-';
+        }
+        if (magnitude < 10) {
+            *m_end++ = static_cast<char16_t>(u'0' + magnitude);
+            return;
+        }
+        if (magnitude < 10000) {
+            // Outlines in a 1024 box: two to four digits, two at a time.
+            if (magnitude >= 100) {
+                const unsigned high = magnitude / 100;
+                if (high >= 10) {
+                    Pair(high);
+                } else {
+                    *m_end++ = static_cast<char16_t>(u'0' + high);
+                }
+                Pair(magnitude % 100);
+            } else {
+                Pair(magnitude);
+            }
+            return;
+        }
+        char16_t digits[10];
+        int n = 0;
         do {
-            *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+            digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
             magnitude /= 10;
         } while (magnitude != 0);
-        if (value < 0) {
-            *--p = u'-';
+        while (n > 0) {
+            *m_end++ = digits[--n];
         }
-        m_text.append(p, static_cast<size_t>(end - p));
+    }
+    // Two digits of 0 to 99, from a table of all hundred pairs.
+    void Pair(unsigned v) {
+        static constexpr auto kPairs = [] {
+            std::array<char16_t, 200> pairs{};
+            for (unsigned i = 0; i < 100; ++i) {
+                pairs[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+                pairs[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+            }
+            return pairs;
+        }();
+        std::memcpy(m_end, &kPairs[2 * v], 2 * sizeof(char16_t));
+        m_end += 2;
     }
     void Point(const GpPoint& p) {
         Number(p.X);
         Char(u' ');
         Number(p.Y);
     }
-    void DropLast() { m_text.pop_back(); }
-    CString Take() { return CString(std::move(m_text)); }
+    void DropLast() { --m_end; }
+    CString Take() { return CString(std::u16string(m_start, static_cast<size_t>(m_end - m_start))); }
 
 private:
-    std::u16string m_text;
+    char16_t* m_start = nullptr;
+    char16_t* m_end = nullptr;
 };
 
 } // namespace
 
-GpPath* BuildGlyphPath(char32_t codePoint, GpFont* font, GpFontFamily* family, GpStringFormat* format) {
+bool ReadGlyphPoints(char32_t codePoint, GpFont* font, GpFontFamily* family, GpStringFormat* format,
+                     GpPath* laidOut, std::vector<GpPoint>& points, std::vector<BYTE>& types) {
     WCHAR text[2];
     INT length = 1;
     if (codePoint > 0xFFFF) {
@@ -88,31 +154,47 @@ GpPath* BuildGlyphPath(char32_t codePoint, GpFont* font, GpFontFamily* family, G
     GdipGetFontStyle(font, &style);
     GdipGetFontSize(font, &emSize);
 
-    GpPath* laidOut = nullptr;
-    GdipCreatePath(Gdiplus::FillModeAlternate, &laidOut);
+    GdipResetPath(laidOut);
     GpRectF layout{0, 0, kGlyphLayoutSize, kGlyphLayoutSize};
     GdipAddPathString(laidOut, text, length, family, style, emSize, &layout, format);
     GdipSetPathFillMode(laidOut, Gdiplus::FillModeWinding);
-    CPathPoints read = ReadPoints(laidOut);
-    GdipDeletePath(laidOut);
-    if (read.points.empty()) {
-        return nullptr;
+    INT count = 0;
+    GdipGetPointCount(laidOut, &count);
+    points.resize(static_cast<size_t>(std::max(count, 0)));
+    types.resize(points.size());
+    if (count <= 0) {
+        return false;
     }
+    GdipGetPathPointsI(laidOut, points.data(), count);
+    GdipGetPathTypes(laidOut, types.data(), count);
 
     // Removes the layout offset, so that the outline starts at 0, 0.
     INT mx = static_cast<INT>(kGlyphLayoutSize);
     INT my = static_cast<INT>(kGlyphLayoutSize);
-    for (const GpPoint& p : read.points) {
+    for (const GpPoint& p : points) {
         mx = std::min(mx, p.X);
         my = std::min(my, p.Y);
     }
-    for (GpPoint& p : read.points) {
+    for (GpPoint& p : points) {
         p.X -= mx;
         p.Y -= my;
     }
+    return true;
+}
+
+GpPath* BuildGlyphPath(char32_t codePoint, GpFont* font, GpFontFamily* family, GpStringFormat* format) {
+    GpPath* laidOut = nullptr;
+    GdipCreatePath(Gdiplus::FillModeAlternate, &laidOut);
+    std::vector<GpPoint> points;
+    std::vector<BYTE> types;
+    const bool any = ReadGlyphPoints(codePoint, font, family, format, laidOut, points, types);
+    GdipDeletePath(laidOut);
+    if (!any) {
+        return nullptr;
+    }
     GpPath* shifted = nullptr;
-    GdipCreatePath2I(read.points.data(), read.types.data(), static_cast<INT>(read.points.size()),
-                     Gdiplus::FillModeWinding, &shifted);
+    GdipCreatePath2I(points.data(), types.data(), static_cast<INT>(points.size()), Gdiplus::FillModeWinding,
+                     &shifted);
     return shifted;
 }
 
@@ -133,6 +215,73 @@ GpPath* CenterGlyphPath(GpPath* path) {
         GdipDeleteMatrix(matrix);
     }
     return centred;
+}
+
+namespace {
+
+// The float arithmetic of the path's bounds, the translated matrix and its transform,
+// step by step, so that the rounded points are those of CenterGlyphPath.
+void CenterFarPoints(GpPoint* points, INT count) {
+    REAL left = static_cast<REAL>(points[0].X), top = static_cast<REAL>(points[0].Y);
+    REAL right = left, bottom = top;
+    for (INT i = 0; i < count; ++i) {
+        const REAL x = static_cast<REAL>(points[i].X);
+        const REAL y = static_cast<REAL>(points[i].Y);
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    const REAL width = right - left;
+    const REAL height = bottom - top;
+    if (!(width < kGlyphBoxSize)) {
+        return;
+    }
+    REAL m[6] = {1, 0, 0, 1, 0, 0};
+    const REAL offsetX = (kGlyphBoxSize - width) * 0.5f;
+    const REAL offsetY = (kGlyphBoxSize - height) * 0.5f;
+    m[4] += offsetX * m[0] + offsetY * m[2];
+    m[5] += offsetX * m[1] + offsetY * m[3];
+    for (INT i = 0; i < count; ++i) {
+        const REAL x = static_cast<REAL>(points[i].X);
+        const REAL y = static_cast<REAL>(points[i].Y);
+        points[i] = {RoundCoordinate(x * m[0] + y * m[2] + m[4]),
+                     RoundCoordinate(x * m[1] + y * m[3] + m[5])};
+    }
+}
+
+} // namespace
+
+void CenterGlyphPoints(GpPoint* points, INT count) {
+    if (count <= 0) {
+        return;
+    }
+    INT left = points[0].X, top = points[0].Y, right = left, bottom = top;
+    for (INT i = 0; i < count; ++i) {
+        left = std::min(left, points[i].X);
+        top = std::min(top, points[i].Y);
+        right = std::max(right, points[i].X);
+        bottom = std::max(bottom, points[i].Y);
+    }
+    constexpr INT kExact = 1 << 22;
+    if (left <= -kExact || top <= -kExact || right >= kExact || bottom >= kExact) {
+        CenterFarPoints(points, count);
+        return;
+    }
+    // Below 2^22 the float steps of CenterGlyphPath are exact: the bounds are whole, the
+    // offset a multiple of one half, and a point plus the offset, rounded half up, is the
+    // point plus the offset rounded half up.
+    const REAL width = static_cast<REAL>(right - left);
+    const REAL height = static_cast<REAL>(bottom - top);
+    if (!(width < kGlyphBoxSize)) {
+        return;
+    }
+    const INT dx = RoundCoordinate((kGlyphBoxSize - width) * 0.5f);
+    const INT dy = RoundCoordinate((kGlyphBoxSize - height) * 0.5f);
+    for (INT i = 0; i < count; ++i) {
+        points[i].X += dx;
+        points[i].Y += dy;
+    }
 }
 
 CString WriteSvgPathData(const GpPoint* points, const BYTE* types, INT count) {

@@ -6,7 +6,9 @@
 #include "iconfont/IconFonts.h"
 #include "iconfont/IconTables.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -21,16 +23,12 @@ struct CGlyphObjects {
     GpFontFamily* fontFamily = nullptr;
     GpFont* font = nullptr;
     GpStringFormat* format = nullptr;
-    GpPath* path = nullptr;
-    GpPath* centred = nullptr;
+    GpPath* path = nullptr; // the glyph laid out
 
     CGlyphObjects() = default;
     CGlyphObjects(const CGlyphObjects&) = delete;
     CGlyphObjects& operator=(const CGlyphObjects&) = delete;
     ~CGlyphObjects() {
-        if (centred) {
-            GdipDeletePath(centred);
-        }
         if (path) {
             GdipDeletePath(path);
         }
@@ -53,6 +51,48 @@ struct CGlyphObjects {
             GdipDeletePrivateFontCollection(&collection);
         }
     }
+};
+
+// The collection of the one font file, its first family, the font and the centred format
+// the outline is laid out with, and a path for it. False when the file gives no family.
+bool OpenGlyphObjects(CGlyphObjects& gp, const CString& fontFile) {
+    GdipNewPrivateFontCollection(&gp.collection);
+    GpStatus added = GdipPrivateAddFontFile(gp.collection, fontFile);
+    INT count = 0;
+    GdipGetFontCollectionFamilyCount(gp.collection, &count);
+    if (added != Gdiplus::Ok || count <= 0) {
+        return false;
+    }
+    gp.families = new (std::nothrow) GpFontFamily*[static_cast<size_t>(count)]();
+    if (!gp.families) {
+        return false;
+    }
+    gp.familyCount = count;
+    INT found = 0;
+    GdipGetFontCollectionFamilyList(gp.collection, count, gp.families, &found);
+    WCHAR familyName[LF_FACESIZE] = {};
+    GdipGetFamilyName(gp.families[0], familyName, LANG_NEUTRAL);
+    if (GdipCreateFontFamilyFromName(familyName, gp.collection, &gp.fontFamily) != Gdiplus::Ok) {
+        // Only the em size and style are read from the font; the outline comes from the
+        // collection's own family below.
+        GdipGetGenericFontFamilySansSerif(&gp.fontFamily);
+    }
+    GdipCreateFont(gp.fontFamily, kGlyphEmSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel, &gp.font);
+
+    GdipCreateStringFormat(0, LANG_NEUTRAL, &gp.format);
+    GdipSetStringFormatAlign(gp.format, Gdiplus::StringAlignmentCenter);
+    GdipSetStringFormatLineAlign(gp.format, Gdiplus::StringAlignmentCenter);
+    GdipCreatePath(Gdiplus::FillModeAlternate, &gp.path);
+    return gp.path != nullptr;
+}
+
+struct CGlyphSetup {
+    CString fontFile;
+    bool fontAwesome = false; // the file is Font Awesome's in this folder
+    CString fontAwesomeFolder;
+    std::unique_ptr<CGlyphObjects> gp;
+    std::vector<GpPoint> points;
+    std::vector<BYTE> types;
 };
 
 } // namespace
@@ -78,44 +118,37 @@ CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, 
     }
     char16_t unit = glyph.IsEmpty() ? u'\0' : glyph[0];
 
-    CString fontFile = IsFontAwesomeFamily(iconFontFamily) ? FontAwesomeFileName(library)
-                                                           : IconFontFileName(library, iconFontFamily);
-
-    CGlyphObjects gp;
-    GdipNewPrivateFontCollection(&gp.collection);
-    GpStatus added = GdipPrivateAddFontFile(gp.collection, fontFile);
-    INT count = 0;
-    GdipGetFontCollectionFamilyCount(gp.collection, &count);
-    if (added != Gdiplus::Ok || count <= 0) {
+    // The objects of the file used last on this thread are kept while it is unchanged: a
+    // designer asks for many icons of one font in a row.
+    thread_local CGlyphSetup setup;
+    // Font Awesome's file in the same folder as last time is known without making its name.
+    const bool sameFontAwesome = IsFontAwesomeFamily(iconFontFamily) && setup.gp && setup.fontAwesome &&
+                                 setup.fontAwesomeFolder == library.fontAwesomeFolder;
+    CString fontFile;
+    if (!sameFontAwesome) {
+        fontFile = IsFontAwesomeFamily(iconFontFamily) ? FontAwesomeFileName(library)
+                                                       : IconFontFileName(library, iconFontFamily);
+    }
+    if (!setup.gp || (!sameFontAwesome && setup.fontFile != fontFile) ||
+        !PrivateFontCollectionIsCurrent(setup.gp->collection)) {
+        if (sameFontAwesome) {
+            fontFile = setup.fontFile;
+        }
+        setup.gp.reset();
+        auto gp = std::make_unique<CGlyphObjects>();
+        if (!OpenGlyphObjects(*gp, fontFile)) {
+            return CString();
+        }
+        setup.gp = std::move(gp);
+        setup.fontFile = fontFile;
+        setup.fontAwesome = IsFontAwesomeFamily(iconFontFamily);
+        setup.fontAwesomeFolder = library.fontAwesomeFolder;
+    }
+    CGlyphObjects& gp = *setup.gp;
+    if (!ReadGlyphPoints(unit, gp.font, gp.families[0], gp.format, gp.path, setup.points, setup.types)) {
         return CString();
     }
-    gp.families = new (std::nothrow) GpFontFamily*[static_cast<size_t>(count)]();
-    if (!gp.families) {
-        return CString();
-    }
-    gp.familyCount = count;
-    INT found = 0;
-    GdipGetFontCollectionFamilyList(gp.collection, count, gp.families, &found);
-    WCHAR familyName[LF_FACESIZE] = {};
-    GdipGetFamilyName(gp.families[0], familyName, LANG_NEUTRAL);
-    if (GdipCreateFontFamilyFromName(familyName, gp.collection, &gp.fontFamily) != Gdiplus::Ok) {
-        // Only the em size and style are read from the font; the outline comes from the
-        // collection's own family below.
-        GdipGetGenericFontFamilySansSerif(&gp.fontFamily);
-    }
-    GdipCreateFont(gp.fontFamily, kGlyphEmSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel, &gp.font);
-
-    GdipCreateStringFormat(0, LANG_NEUTRAL, &gp.format);
-    GdipSetStringFormatAlign(gp.format, Gdiplus::StringAlignmentCenter);
-    GdipSetStringFormatLineAlign(gp.format, Gdiplus::StringAlignmentCenter);
-
-    gp.path = BuildGlyphPath(unit, gp.font, gp.families[0], gp.format);
-    if (!gp.path) {
-        return CString();
-    }
-    gp.centred = CenterGlyphPath(gp.path);
-    if (!gp.centred) {
-        return CString();
-    }
-    return WriteSvgPathData(gp.centred);
+    const INT count = static_cast<INT>(setup.points.size());
+    CenterGlyphPoints(setup.points.data(), count);
+    return WriteSvgPathData(setup.points.data(), setup.types.data(), count);
 }

@@ -13,6 +13,8 @@ extern const unsigned char kPlayerCss[];
 extern const std::size_t kPlayerCss_size;
 extern const unsigned char kPlayerJs[];
 extern const std::size_t kPlayerJs_size;
+extern const unsigned char kPlayerDurationsJs[];
+extern const std::size_t kPlayerDurationsJs_size;
 
 namespace {
 AFX_EXTENSION_MODULE gModule;
@@ -24,6 +26,7 @@ void RegisterResources(HINSTANCE module) {
         {RT_BITMAP, MAKEINTRESOURCEW(IDB_LOGO), kLogoBmp, kLogoBmp_size},
         {u"CSS", u"LUMIFROST-PLAYER.CSS", kPlayerCss, kPlayerCss_size},
         {u"JS", u"LUMIFROST-PLAYER.MIN.JS", kPlayerJs, kPlayerJs_size},
+        {u"JS", u"LUMIFROST-PLAYER-DURATIONS.MIN.JS", kPlayerDurationsJs, kPlayerDurationsJs_size},
     };
     RegisterModuleResources(module, entries, std::size(entries));
 }

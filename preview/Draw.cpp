@@ -279,6 +279,9 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
     const int r = std::max(std::min(s.borderRadius, std::min(W, H) / 2), 1);
     HRGN clip = CreateRoundRectRgn(frame.left, frame.top, frame.right + 1, frame.bottom + 1, 2 * r, 2 * r);
     SelectClipRgn(hdc, clip);
+    // The picture is painted as one batch: a repaint with the same settings puts back the
+    // pixels of the last one.
+    BeginPaintBatch(hdc);
     CPreviewPainter p{s, hdc, frame, W, H, r, BlendColors(s.glassColor, s.ambientBaseColor, s.glassOpacity)};
     p.Background();
 
@@ -316,6 +319,7 @@ void DrawPreview(const CPlayerSettings& s, HDC hdc, const RECT* rect) {
     p.Volume();
 
     // 19. Everything back as it was; every object freed.
+    EndPaintBatch(hdc);
     SelectObject(hdc, previousFont);
     SetBkMode(hdc, previousBkMode);
     SetTextColor(hdc, previousTextColor);

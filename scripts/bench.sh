@@ -38,7 +38,7 @@ run() {
 }
 run bench_ArchiveBench 'BM_RecordStore|BM_RecordLoad$|BM_MemcpyOfRecord$'
 run bench_WebOutput 'BM_HtmlAndCss/|BM_MemcpyOfOutput/'
-run bench_PreviewDraw 'BM_Draw/96$|BM_FillWholeRect/96$'
+run bench_PreviewDraw 'BM_Draw/96$|BM_DrawChanged/96$|BM_FillWholeRect/96$'
 run bench_IconFont 'BM_ParseJson$|BM_RapidJsonDom$'
 run bench_GlyphSvg 'BM_GetIconSVG_'
 run floor_FreeTypeGlyph 'BM_FreeTypeLoadDecompose_'
@@ -120,6 +120,10 @@ row("  the same, into a fresh memory file", "memcpy of the record's bytes",
     t["BM_RecordStore"] + t["BM_RecordLoad"], t["BM_MemcpyOfRecord"], 5)
 row("Designer preview Draw, 640 x 440", "one full-size FillRect",
     t["BM_Draw/96"], t["BM_FillWholeRect/96"], 15)
+# The row above repaints an unchanged object, which puts back kept pixels (as every expose of
+# the edit window does); after a change of setting the whole picture is painted again.
+row("  the same, after a setting changed", "one full-size FillRect",
+    t["BM_DrawChanged/96"], t["BM_FillWholeRect/96"], 15)
 row("ParseJson, a 1 MB icon map", "RapidJSON DOM parse",
     t["BM_ParseJson"], t["BM_RapidJsonDom"], 2)
 row("GetIconSVG, glass", "FreeType load + decompose",

@@ -1,25 +1,28 @@
-// Builds the two published player files from their readable sources in webruntime/src/:
-//   webruntime/lumifrost-player.min.js  <- webruntime/src/lumifrost-player.js  (terser)
-//   webruntime/lumifrost-player.css     <- webruntime/src/lumifrost-player.css (lightningcss)
-// The built pair is committed, so the C++ build needs no Node; the output depends only on the
-// sources and the pinned tool versions.
+// Builds the published player files from their readable sources in webruntime/src/:
+//   webruntime/lumifrost-player.min.js            <- src/lumifrost-player.js           (terser)
+//   webruntime/lumifrost-player-durations.min.js  <- src/lumifrost-player-durations.js (terser)
+//   webruntime/lumifrost-player.css               <- src/lumifrost-player.css  (lightningcss, csso)
+// The built files are committed, so the C++ build needs no Node; the output depends only on
+// the sources and the pinned tool versions.
 //
-//   node scripts/build-web.mjs              writes the pair into webruntime/
-//   node scripts/build-web.mjs --out DIR    writes it into DIR
+//   node scripts/build-web.mjs              writes them into webruntime/
+//   node scripts/build-web.mjs --out DIR    writes them into DIR
 //   node scripts/build-web.mjs --check      builds into a temporary folder and fails when the
-//                                           committed pair differs from it
+//                                           committed files differ from it
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 import { minify } from 'terser';
 import { transform } from 'lightningcss';
+import { minify as restructure } from 'csso';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const webruntime = path.join(root, 'webruntime');
 const sources = path.join(webruntime, 'src');
 
-export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player.css'];
+export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player-durations.min.js', 'lumifrost-player.css'];
 
 // Every published byte is printable ASCII ending in one line feed, like the sources.
 function finish(name, text) {
@@ -31,15 +34,17 @@ function finish(name, text) {
    return out;
 }
 
-async function buildScript(source) {
+// Property names are kept: pages, tests and the worker's messages use them. Function
+// expressions that use no `this` become arrows, the scripts construct none of them.
+async function buildScript(name, source) {
    const result = await minify(source, {
-      ecma: 2015,
+      ecma: 2020,
       toplevel: true,
-      compress: { passes: 2 },
+      compress: { ecma: 2020, passes: 5, unsafe_arrows: true, unsafe_methods: true },
       mangle: true,
       format: { ascii_only: true, comments: false },
    });
-   return finish('lumifrost-player.min.js', result.code);
+   return finish(name, result.code);
 }
 
 // A custom property's value is text that scripts and the page's own rules read back as
@@ -65,22 +70,33 @@ function keepCustomProperties(source, built) {
    });
 }
 
+// The oldest engines the stylesheet is written for. Without them lightningcss writes media
+// ranges ("width<=900px") and drops -webkit-backdrop-filter, which Safari before 18 needs.
+const version = (major, minor = 0) => (major << 16) | (minor << 8);
+const TARGETS = { chrome: version(100), firefox: version(102), safari: version(15, 4), ios_saf: version(15, 4) };
+
 function buildStylesheet(source) {
    const result = transform({
       filename: 'lumifrost-player.css',
       code: Buffer.from(source),
       minify: true,
+      targets: TARGETS,
    });
    for (const warning of result.warnings) {
       throw new Error(`lumifrost-player.css: ${warning.message}`);
    }
-   return finish('lumifrost-player.css', keepCustomProperties(source, result.code.toString()));
+   // lightningcss writes the shortest values, csso then merges rules that share selectors or
+   // declarations.
+   const merged = restructure(result.code.toString(), { restructure: true }).css;
+   return finish('lumifrost-player.css', keepCustomProperties(source, merged));
 }
 
 export async function build() {
    const read = (name) => fs.readFileSync(path.join(sources, name), 'utf8');
    return {
-      'lumifrost-player.min.js': await buildScript(read('lumifrost-player.js')),
+      'lumifrost-player.min.js': await buildScript('lumifrost-player.min.js', read('lumifrost-player.js')),
+      'lumifrost-player-durations.min.js':
+         await buildScript('lumifrost-player-durations.min.js', read('lumifrost-player-durations.js')),
       'lumifrost-player.css': buildStylesheet(read('lumifrost-player.css')),
    };
 }
@@ -104,7 +120,7 @@ async function main(args) {
             return !fs.existsSync(committed) || !fs.readFileSync(committed).equals(fs.readFileSync(path.join(temp, name)));
          });
          if (stale.length > 0) {
-            console.error(`webruntime/${stale.join(' and webruntime/')} differ from what webruntime/src/ builds: ` +
+            console.error(`webruntime/${stale.join(', webruntime/')}: not what webruntime/src/ builds: ` +
                'run bash scripts/build-web.sh and commit the sources and the built files together');
             return 1;
          }
@@ -116,8 +132,10 @@ async function main(args) {
    }
    const out = args[0] === '--out' ? path.resolve(args[1]) : webruntime;
    write(out, files);
+   // gzip -9 as a server would send them; the page loads the script and the stylesheet.
    for (const name of OUTPUTS) {
-      console.log(`${path.relative(root, path.join(out, name)) || name}  ${files[name].length} bytes`);
+      const gzip = zlib.gzipSync(files[name], { level: 9 }).length;
+      console.log(`${path.relative(root, path.join(out, name)) || name}  ${files[name].length} bytes, gzip -9 ${gzip}`);
    }
    return 0;
 }

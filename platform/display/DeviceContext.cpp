@@ -354,3 +354,15 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
 int GetDeviceCaps(HDC dc, int index) {
     return dc ? dc->GetDeviceCaps(index) : 0;
 }
+
+void BeginPaintBatch(HDC dc) {
+    if (dc) {
+        dc->BeginBatch();
+    }
+}
+
+void EndPaintBatch(HDC dc) {
+    if (dc) {
+        dc->EndBatch();
+    }
+}

@@ -127,6 +127,9 @@ public:
     // Width and line height of one line of text in the selected font, in logical
     // units (GetTextExtentPoint32W). The base answers from the font's height alone.
     virtual SIZE TextExtent(std::u16string_view text);
+    // See BeginPaintBatch. Batches nest; the outermost end paints what is held.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
 
 protected:
     // Back-end hooks. Geometry is logical, as passed; the state in force is State().
@@ -177,3 +180,9 @@ LUMIFROST_API BOOL LineTo(HDC dc, int x, int y);
 // count -1: up to the terminating zero. Answers the height of the text drawn (0 on failure).
 LUMIFROST_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
 LUMIFROST_API int GetDeviceCaps(HDC dc, int index);
+// Lets the back end hold the painting calls that follow (the calls themselves and their
+// answers are as ever) and paint them at once, at the latest at the next clip change or
+// EndPaintBatch; a back end that painted the very same calls under the same state before
+// may put back the pixels it kept. A designer surface repaints the same picture often.
+LUMIFROST_API void BeginPaintBatch(HDC dc);
+LUMIFROST_API void EndPaintBatch(HDC dc);

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <list>
 #include <optional>
 #include <vector>
 
@@ -110,6 +112,138 @@ QString WithEndEllipsis(const QString& text, const QFontMetrics& metrics, int wi
     }
     return text.left(lo) + dots;
 }
+
+// One painting call held in a batch, with all that decides its pixels; the fields a kind
+// does not use stay at their defaults.
+struct CHeldCall {
+    enum Kind : unsigned char { kFill, kShape, kLine, kText };
+    Kind kind = kFill;
+    RECT rect{};
+    int ellipseWidth = 0;
+    int ellipseHeight = 0;
+    POINT from{};
+    POINT to{};
+    CPenSpec pen;
+    CBrushSpec brush;
+    std::u16string text;
+    UINT format = 0;
+    LOGFONTW font{};
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0;
+    int bkMode = 0;
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameCall(const CHeldCall& a, const CHeldCall& b) {
+    return a.kind == b.kind && SameRect(a.rect, b.rect) && a.ellipseWidth == b.ellipseWidth &&
+           a.ellipseHeight == b.ellipseHeight && a.from.x == b.from.x && a.from.y == b.from.y &&
+           a.to.x == b.to.x && a.to.y == b.to.y && a.pen.style == b.pen.style && a.pen.width == b.pen.width &&
+           a.pen.color == b.pen.color && a.brush.style == b.brush.style && a.brush.color == b.brush.color &&
+           a.format == b.format && a.textColor == b.textColor && a.bkColor == b.bkColor &&
+           a.bkMode == b.bkMode && a.text == b.text && std::memcmp(&a.font, &b.font, sizeof a.font) == 0;
+}
+
+void Mix(std::uint64_t& h, std::uint64_t v) {
+    h = (h ^ v) * 0x100000001B3ull;
+}
+
+std::uint64_t HashOf(const CHeldCall& c) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const long long v : {static_cast<long long>(c.kind), static_cast<long long>(c.rect.left),
+                              static_cast<long long>(c.rect.top), static_cast<long long>(c.rect.right),
+                              static_cast<long long>(c.rect.bottom), static_cast<long long>(c.ellipseWidth),
+                              static_cast<long long>(c.ellipseHeight), static_cast<long long>(c.from.x),
+                              static_cast<long long>(c.from.y), static_cast<long long>(c.to.x),
+                              static_cast<long long>(c.to.y), static_cast<long long>(c.pen.style),
+                              static_cast<long long>(c.pen.width), static_cast<long long>(c.pen.color),
+                              static_cast<long long>(c.brush.style), static_cast<long long>(c.brush.color),
+                              static_cast<long long>(c.format), static_cast<long long>(c.textColor)}) {
+        Mix(h, static_cast<std::uint64_t>(v));
+    }
+    for (const char16_t u : c.text) {
+        Mix(h, u);
+    }
+    return h;
+}
+
+// The held calls of a batch and the state they were held under.
+struct CBatchKey {
+    int dpi = 96;
+    int width = 0;
+    int height = 0;
+    bool clipped = false;
+    CRegionShape clip;
+    std::vector<CHeldCall> calls;
+    std::uint64_t hash = 0;
+
+    bool operator==(const CBatchKey& o) const {
+        if (hash != o.hash || dpi != o.dpi || width != o.width || height != o.height ||
+            clipped != o.clipped || !SameRect(clip.rect, o.clip.rect) ||
+            clip.ellipseWidth != o.clip.ellipseWidth || clip.ellipseHeight != o.clip.ellipseHeight ||
+            calls.size() != o.calls.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (!SameCall(calls[i], o.calls[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// A batch painted before: seen once, its pixels kept, or found not to be keepable (text
+// that would blend with pixels the batch did not paint).
+struct CKeptBatch {
+    enum State { kSeen, kKept, kNotKeepable };
+    CBatchKey key;
+    State state = kSeen;
+    QImage pixels; // opaque where the batch painted, transparent elsewhere
+    QPoint at;
+    // The opaque runs of the pixels, by row of the image: what is copied back.
+    struct CRun {
+        int y, x, count;
+    };
+    std::vector<CRun> runs;
+};
+
+// Per thread, as QImage and QPainter are; a few pictures, the least recently used go first.
+struct CKeptBatches {
+    static constexpr size_t kMaxBatches = 16;
+    static constexpr long long kMaxPixels = 4LL << 20;
+    std::list<CKeptBatch> batches;
+    QImage scratch;
+
+    CKeptBatch* Find(const CBatchKey& key) {
+        for (auto it = batches.begin(); it != batches.end(); ++it) {
+            if (it->key == key) {
+                batches.splice(batches.begin(), batches, it);
+                return &batches.front();
+            }
+        }
+        return nullptr;
+    }
+    void Trim() {
+        long long pixels = 0;
+        size_t count = 0;
+        for (auto it = batches.begin(); it != batches.end();) {
+            pixels += static_cast<long long>(it->pixels.width()) * it->pixels.height();
+            if (++count > kMaxBatches || pixels > kMaxPixels) {
+                it = batches.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+CKeptBatches& KeptBatches() {
+    thread_local CKeptBatches kept;
+    return kept;
+}
 } // namespace
 
 struct CRasterDC::Impl {
@@ -119,6 +253,9 @@ struct CRasterDC::Impl {
     bool outerClipped = false;
     QPainterPath outerClip;
     int dpi = 96;
+    int batchDepth = 0;
+    bool batching = false;
+    CBatchKey held;
 
     // Fonts made so far, by their record; a DC switches between a few of them.
     struct CFontEntry {
@@ -157,6 +294,19 @@ struct CRasterDC::Impl {
     };
     std::deque<CFontEntry> fonts;
 
+    // Lines of one DrawText call placed in device pixels.
+    struct CTextLayout {
+        struct CPlaced {
+            CTextLine line;
+            int x, y, advance;
+        };
+        std::vector<CPlaced> placed;
+        QRect covered; // every pixel the text may touch
+        QRect box;
+        bool clip = false;
+        int height = 0; // logical units, as DrawTextW answers
+    };
+
     int D(int v) const {
         if (dpi == 96) {
             return v;
@@ -164,12 +314,13 @@ struct CRasterDC::Impl {
         return static_cast<int>(FloorDiv(static_cast<long long>(v) * dpi * 2 + 96, 192));
     }
     double Scaled(int v) const { return static_cast<double>(v) * dpi / 96.0; }
+    int PenPixels(int width) const { return std::max(1, static_cast<int>(std::lround(Scaled(width)))); }
 
-    void Start() {
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setRenderHint(QPainter::TextAntialiasing, true);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(Qt::NoPen);
+    static void Start(QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(Qt::NoPen);
     }
 
     const CFontEntry& UseFont(const LOGFONTW& lf) {
@@ -214,10 +365,399 @@ struct CRasterDC::Impl {
         return font;
     }
 
+    QPainterPath ClipPath(const CRegionShape& c) const {
+        return RoundedPath(D(c.rect.left), D(c.rect.top), D(c.rect.right), D(c.rect.bottom),
+                           Scaled(c.ellipseWidth) / 2, Scaled(c.ellipseHeight) / 2);
+    }
+
     void FillPath(const QPainterPath& path, COLORREF color) {
         if (!path.isEmpty()) {
             painter->fillPath(path, ToQColor(color));
         }
+    }
+
+    void FillNow(const RECT& rect, COLORREF color) {
+        const int x1 = D(rect.left), y1 = D(rect.top), x2 = D(rect.right), y2 = D(rect.bottom);
+        if (x2 > x1 && y2 > y1) {
+            painter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(color));
+        }
+    }
+
+    void ShapeNow(const RECT& box, int ellipseWidth, int ellipseHeight, const CPenSpec& pen,
+                  const CBrushSpec& brush) {
+        double x1 = D(box.left), y1 = D(box.top), x2 = D(box.right), y2 = D(box.bottom);
+        double rx = Scaled(std::abs(ellipseWidth)) / 2;
+        double ry = Scaled(std::abs(ellipseHeight)) / 2;
+        const bool filled = brush.style != BS_NULL;
+
+        if (pen.style == PS_NULL) {
+            // Without an outline GDI fills one pixel less to the right and below.
+            if (filled) {
+                FillPath(RoundedPath(x1, y1, x2 - 1, y2 - 1, rx, ry), brush.color);
+            }
+            return;
+        }
+        const int w = PenPixels(pen.width);
+        // A solid pen is centred on the figure's edge; an inside-frame pen keeps within it.
+        const int grow = pen.style == PS_INSIDEFRAME ? 0 : (w - 1) / 2;
+        x1 -= grow;
+        y1 -= grow;
+        x2 += grow;
+        y2 += grow;
+        if (rx > 0 && ry > 0) {
+            rx += grow;
+            ry += grow;
+        }
+        const QPainterPath outer = RoundedPath(x1, y1, x2, y2, rx, ry);
+        const QPainterPath inner =
+            RoundedPath(x1 + w, y1 + w, x2 - w, y2 - w, std::max(0.0, rx - w), std::max(0.0, ry - w));
+        if (filled) {
+            FillPath(inner, brush.color);
+        }
+        QPainterPath ring = outer;
+        ring.addPath(inner);
+        ring.setFillRule(Qt::OddEvenFill);
+        FillPath(ring, pen.color);
+    }
+
+    void LineNow(POINT from, POINT to, const CPenSpec& pen) {
+        const int w = PenPixels(pen.width);
+        int x = D(from.x), y = D(from.y);
+        const int ex = D(to.x), ey = D(to.y);
+        const QColor color = ToQColor(pen.color);
+        if (w > 1) {
+            // Wide pens are geometric: round ends, the whole stroke drawn.
+            const double off = (w % 2) ? 0.5 : 0.0;
+            painter->save();
+            painter->setPen(QPen(color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->drawLine(QPointF(x + off, y + off), QPointF(ex + off, ey + off));
+            painter->restore();
+            return;
+        }
+        // One-pixel lines: Bresenham, the end point left out.
+        const int dx = std::abs(ex - x), sx = x < ex ? 1 : -1;
+        const int dy = -std::abs(ey - y), sy = y < ey ? 1 : -1;
+        int err = dx + dy;
+        while (x != ex || y != ey) {
+            painter->fillRect(QRect(x, y, 1, 1), color);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+
+    CTextLayout LayOut(const CFontEntry& entry, std::u16string_view text, const RECT& rect, UINT format,
+                       bool opaque) const {
+        CTextLayout layout;
+        const QFontMetrics& fm = entry.metrics;
+        const int lineHeight = fm.ascent() + fm.descent();
+        const int x1 = D(rect.left), y1 = D(rect.top), x2 = D(rect.right), y2 = D(rect.bottom);
+        const int width = x2 - x1;
+        const bool single = (format & DT_SINGLELINE) != 0;
+        const std::vector<QString> raw =
+            SplitLines(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())), single);
+        int top = y1;
+        if (single && (format & DT_VCENTER)) {
+            top = y1 + (y2 - y1 - lineHeight) / 2;
+        } else if (single && (format & DT_BOTTOM)) {
+            top = y2 - lineHeight;
+        }
+        int y = top;
+        for (const QString& source : raw) {
+            CTextLine line = TakePrefix(source, !(format & DT_NOPREFIX));
+            const CFontEntry::CMeasured& measured =
+                entry.Measure(line.text, (format & DT_END_ELLIPSIS) != 0, width);
+            if (measured.ellipsized) {
+                line.text = measured.shown;
+                if (line.underline >= line.text.size() - 3) {
+                    line.underline = -1;
+                }
+            }
+            const int advance = measured.advance;
+            int x = x1;
+            if (format & DT_CENTER) {
+                x = x1 + (width - advance) / 2;
+            } else if (format & DT_RIGHT) {
+                x = x2 - advance;
+            }
+            layout.covered |= measured.bounds.translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 2);
+            if (opaque) {
+                layout.covered |= QRect(x, y, advance, lineHeight);
+            }
+            layout.placed.push_back({std::move(line), x, y, advance});
+            y += lineHeight;
+        }
+        // Clipping to the rectangle costs a clip intersection; skip it when nothing reaches outside.
+        layout.box = QRect(x1, y1, width, y2 - y1);
+        layout.clip = !(format & DT_NOCLIP) && !layout.box.contains(layout.covered);
+        const int bottom = y; // device pixels below the last line
+        const int base = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y1 : top;
+        layout.height = static_cast<int>(std::lround((bottom - base) * 96.0 / dpi));
+        return layout;
+    }
+
+    void DrawLaidOut(const CFontEntry& entry, const CTextLayout& layout, COLORREF textColor, COLORREF bkColor,
+                     bool opaque) {
+        const QFontMetrics& fm = entry.metrics;
+        const int lineHeight = fm.ascent() + fm.descent();
+        QPainter& p = *painter;
+        if (layout.clip) {
+            p.save();
+            p.setClipRect(layout.box, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
+        p.setFont(entry.font);
+        const QColor ink = ToQColor(textColor);
+        for (const CTextLayout::CPlaced& c : layout.placed) {
+            if (opaque) {
+                p.fillRect(QRect(c.x, c.y, c.advance, lineHeight), ToQColor(bkColor));
+            }
+            p.setPen(ink);
+            p.drawText(QPoint(c.x, c.y + fm.ascent()), c.line.text);
+            if (c.line.underline >= 0) {
+                const int ux = c.x + fm.horizontalAdvance(c.line.text.left(c.line.underline));
+                const int uw = fm.horizontalAdvance(c.line.text.mid(c.line.underline, 1));
+                p.fillRect(QRect(ux, c.y + fm.ascent() + 1, uw, 1), ink);
+            }
+        }
+        p.setPen(Qt::NoPen);
+        if (layout.clip) {
+            p.restore();
+        }
+    }
+
+    // Paints a held text call; with a check, only where the painter's image is opaque
+    // already, so that the glyphs blend with pixels of the batch alone.
+    bool TextNow(const CHeldCall& c, const QImage* check = nullptr) {
+        const CFontEntry& entry = UseFont(c.font);
+        const bool opaque = c.bkMode == OPAQUE;
+        const CTextLayout layout = LayOut(entry, c.text, c.rect, c.format, opaque);
+        if (check) {
+            const QRect area = layout.covered & check->rect();
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const quint32*>(check->constScanLine(y));
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (qAlpha(line[x]) != 255) {
+                        return false;
+                    }
+                }
+            }
+        }
+        DrawLaidOut(entry, layout, c.textColor, c.bkColor, opaque);
+        return true;
+    }
+
+    void Run(const CHeldCall& c) {
+        switch (c.kind) {
+        case CHeldCall::kFill:
+            FillNow(c.rect, c.brush.color);
+            break;
+        case CHeldCall::kShape:
+            ShapeNow(c.rect, c.ellipseWidth, c.ellipseHeight, c.pen, c.brush);
+            break;
+        case CHeldCall::kLine:
+            LineNow(c.from, c.to, c.pen);
+            break;
+        case CHeldCall::kText:
+            TextNow(c);
+            break;
+        }
+    }
+
+    // Device pixels a held call may touch, with room to spare.
+    QRect Extent(const CHeldCall& c) {
+        auto box = [this](const RECT& r, int grow) {
+            return QRect(QPoint(D(r.left), D(r.top)), QPoint(D(r.right), D(r.bottom)))
+                .normalized()
+                .adjusted(-grow, -grow, grow, grow);
+        };
+        switch (c.kind) {
+        case CHeldCall::kFill:
+            return box(c.rect, 1);
+        case CHeldCall::kShape:
+            return box(c.rect, PenPixels(c.pen.width) + 2);
+        case CHeldCall::kLine:
+            return box({std::min(c.from.x, c.to.x), std::min(c.from.y, c.to.y), std::max(c.from.x, c.to.x),
+                        std::max(c.from.y, c.to.y)},
+                       PenPixels(c.pen.width) + 2);
+        case CHeldCall::kText:
+            return LayOut(UseFont(c.font), c.text, c.rect, c.format, c.bkMode == OPAQUE)
+                .covered.adjusted(-2, -2, 2, 2);
+        }
+        return {};
+    }
+
+    void Hold(CHeldCall&& c, const CDcState& state) {
+        if (held.calls.empty()) {
+            QPaintDevice* device = painter->device();
+            held.dpi = dpi;
+            held.width = device->width();
+            held.height = device->height();
+            held.clipped = state.clipped;
+            held.clip = state.clipped ? state.clip : CRegionShape{};
+        }
+        Mix(held.hash, HashOf(c));
+        held.calls.push_back(std::move(c));
+    }
+
+    // Paints the batch's calls afresh into the thread's scratch image and keeps the pixels,
+    // when every pixel comes out either untouched or opaque.
+    bool Keep(CKeptBatch& batch, CKeptBatches& kept) {
+        const CBatchKey& key = batch.key;
+        const QRect device(0, 0, key.width, key.height);
+        QRect bounds;
+        for (const CHeldCall& c : key.calls) {
+            bounds |= Extent(c);
+        }
+        QPainterPath clipPath;
+        if (key.clipped) {
+            clipPath = ClipPath(key.clip);
+            bounds &= clipPath.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+        bounds &= device;
+        batch.at = bounds.topLeft();
+        if (bounds.isEmpty()) {
+            batch.pixels = QImage();
+            return true;
+        }
+        // The scratch image is as large as the device, so that every figure is painted at the
+        // very coordinates it has there.
+        if (static_cast<long long>(device.width()) * device.height() > CKeptBatches::kMaxPixels) {
+            return false;
+        }
+        QImage& scratch = kept.scratch;
+        if (scratch.size() != device.size()) {
+            scratch = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        }
+        bool keepable = true;
+        {
+            QPainter sp(&scratch);
+            sp.setCompositionMode(QPainter::CompositionMode_Source);
+            sp.fillRect(bounds, Qt::transparent);
+            sp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            Start(sp);
+            if (key.clipped) {
+                if (clipPath.isEmpty()) {
+                    sp.setClipRect(QRect(0, 0, 0, 0));
+                } else {
+                    sp.setClipPath(clipPath);
+                }
+            }
+            QPainter* target = painter;
+            painter = &sp;
+            for (const CHeldCall& c : key.calls) {
+                if (c.kind == CHeldCall::kText) {
+                    if (!TextNow(c, &scratch)) {
+                        keepable = false;
+                        break;
+                    }
+                } else {
+                    Run(c);
+                }
+            }
+            painter = target;
+        }
+        for (int y = bounds.top(); keepable && y <= bounds.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(scratch.constScanLine(y));
+            for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                const int alpha = qAlpha(line[x]);
+                if (alpha != 0 && alpha != 255) {
+                    keepable = false;
+                    break;
+                }
+            }
+        }
+        if (!keepable) {
+            return false;
+        }
+        batch.pixels = scratch.copy(bounds);
+        batch.runs.clear();
+        for (int y = 0; y < batch.pixels.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(batch.pixels.constScanLine(y));
+            for (int x = 0; x < batch.pixels.width();) {
+                if (qAlpha(line[x]) == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < batch.pixels.width() && qAlpha(line[x]) != 0) {
+                    ++x;
+                }
+                batch.runs.push_back({y, start, x - start});
+            }
+        }
+        return true;
+    }
+
+    // Kept pixels back onto the device: opaque runs copied straight into an image that no
+    // one else shares (the painter writes there too), else drawn in bands of rows, which
+    // Qt blends on this thread rather than handing large images to its thread pool.
+    void PutBack(const CKeptBatch& batch) {
+        if (batch.pixels.isNull()) {
+            return;
+        }
+        auto* image = static_cast<QImage*>(painter->device());
+        const QRect area(batch.at, batch.pixels.size());
+        if (image->isDetached() && image->rect().contains(area)) {
+            uchar* bits = image->bits();
+            const qsizetype stride = image->bytesPerLine();
+            for (const CKeptBatch::CRun& r : batch.runs) {
+                std::memcpy(bits + (batch.at.y() + r.y) * stride + (batch.at.x() + r.x) * 4,
+                            batch.pixels.constScanLine(r.y) + r.x * 4, static_cast<size_t>(r.count) * 4);
+            }
+            return;
+        }
+        constexpr int kBand = 32;
+        for (int y = 0; y < batch.pixels.height(); y += kBand) {
+            const int rows = std::min(kBand, batch.pixels.height() - y);
+            painter->drawImage(batch.at + QPoint(0, y), batch.pixels,
+                               QRect(0, y, batch.pixels.width(), rows));
+        }
+    }
+
+    void PaintHeld() {
+        for (const CHeldCall& c : held.calls) {
+            Run(c);
+        }
+    }
+
+    // Paints what the batch holds: the kept pixels of a batch seen before, else the calls.
+    void Flush() {
+        if (held.calls.empty()) {
+            return;
+        }
+        CKeptBatches& kept = KeptBatches();
+        CKeptBatch* batch = kept.Find(held);
+        if (!batch) {
+            PaintHeld();
+            kept.batches.push_front(CKeptBatch{std::move(held), CKeptBatch::kSeen, QImage(), QPoint(), {}});
+            kept.Trim();
+        } else {
+            if (batch->state == CKeptBatch::kSeen) {
+                batch->state = Keep(*batch, kept) ? CKeptBatch::kKept : CKeptBatch::kNotKeepable;
+                kept.Trim();
+                batch = kept.Find(held);
+            }
+            if (batch && batch->state == CKeptBatch::kKept) {
+                PutBack(*batch);
+            } else {
+                PaintHeld();
+            }
+        }
+        ResetHeld();
+    }
+
+    void ResetHeld() {
+        std::vector<CHeldCall> calls = std::move(held.calls);
+        calls.clear();
+        held = CBatchKey{};
+        held.calls = std::move(calls);
+        held.hash = 0xCBF29CE484222325ull;
     }
 };
 
@@ -225,7 +765,7 @@ CRasterDC::CRasterDC(QPaintDevice* device, int dpi) : CDeviceContext(dpi), m_imp
     m_impl->dpi = Dpi();
     m_impl->own.emplace(device);
     m_impl->painter = &*m_impl->own;
-    m_impl->Start();
+    Impl::Start(*m_impl->painter);
 }
 
 CRasterDC::CRasterDC(QPainter& painter, int dpi) : CDeviceContext(dpi), m_impl(std::make_unique<Impl>()) {
@@ -237,16 +777,18 @@ CRasterDC::CRasterDC(QPainter& painter, int dpi) : CDeviceContext(dpi), m_impl(s
     if (m_impl->outerClipped) {
         m_impl->outerClip = painter.clipPath();
     }
-    m_impl->Start();
+    Impl::Start(*m_impl->painter);
 }
 
 CRasterDC::~CRasterDC() {
+    m_impl->Flush();
     if (m_impl->external) {
         m_impl->painter->restore();
     }
 }
 
 QPainter& CRasterDC::Painter() {
+    m_impl->Flush();
     return *m_impl->painter;
 }
 
@@ -276,85 +818,78 @@ SIZE CRasterDC::TextExtent(std::u16string_view text) {
     return {logical(fm.horizontalAdvance(s)), logical(fm.ascent() + fm.descent())};
 }
 
-void CRasterDC::PaintFillRect(const RECT& rect, const CBrushData& brush) {
-    const Impl& m = *m_impl;
-    const int x1 = m.D(rect.left), y1 = m.D(rect.top), x2 = m.D(rect.right), y2 = m.D(rect.bottom);
-    if (x2 > x1 && y2 > y1) {
-        m.painter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(brush.color));
+void CRasterDC::BeginBatch() {
+    Impl& m = *m_impl;
+    if (m.batchDepth++ > 0) {
+        return;
     }
+    // Kept pixels are put back with SourceOver, exact only onto the same format with no
+    // transform or outer clip of a caller's painter.
+    QPaintDevice* device = m.painter->device();
+    m.batching = !m.external && device && device->devType() == QInternal::Image &&
+                 static_cast<QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied &&
+                 m.painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (m.batching) {
+        m.ResetHeld();
+    }
+}
+
+void CRasterDC::EndBatch() {
+    Impl& m = *m_impl;
+    if (m.batchDepth == 0 || --m.batchDepth > 0) {
+        return;
+    }
+    m.Flush();
+    m.batching = false;
+}
+
+void CRasterDC::PaintFillRect(const RECT& rect, const CBrushData& brush) {
+    Impl& m = *m_impl;
+    if (m.batching) {
+        CHeldCall c;
+        c.kind = CHeldCall::kFill;
+        c.rect = rect;
+        c.brush = {brush.style, brush.color};
+        m.Hold(std::move(c), State());
+        return;
+    }
+    m.FillNow(rect, brush.color);
 }
 
 void CRasterDC::PaintShape(const RECT& box, int ellipseWidth, int ellipseHeight) {
     Impl& m = *m_impl;
     const CPenData& pen = *State().pen;
     const CBrushData& brush = *State().brush;
-    double x1 = m.D(box.left), y1 = m.D(box.top), x2 = m.D(box.right), y2 = m.D(box.bottom);
-    double rx = m.Scaled(std::abs(ellipseWidth)) / 2;
-    double ry = m.Scaled(std::abs(ellipseHeight)) / 2;
-    const bool filled = brush.style != BS_NULL;
-
-    if (pen.style == PS_NULL) {
-        // Without an outline GDI fills one pixel less to the right and below.
-        if (filled) {
-            m.FillPath(RoundedPath(x1, y1, x2 - 1, y2 - 1, rx, ry), brush.color);
-        }
+    const CPenSpec penSpec{pen.style, pen.width, pen.color};
+    const CBrushSpec brushSpec{brush.style, brush.color};
+    if (m.batching) {
+        CHeldCall c;
+        c.kind = CHeldCall::kShape;
+        c.rect = box;
+        c.ellipseWidth = ellipseWidth;
+        c.ellipseHeight = ellipseHeight;
+        c.pen = penSpec;
+        c.brush = brushSpec;
+        m.Hold(std::move(c), State());
         return;
     }
-    const int w = std::max(1, static_cast<int>(std::lround(m.Scaled(pen.width))));
-    // A solid pen is centred on the figure's edge; an inside-frame pen keeps within it.
-    const int grow = pen.style == PS_INSIDEFRAME ? 0 : (w - 1) / 2;
-    x1 -= grow;
-    y1 -= grow;
-    x2 += grow;
-    y2 += grow;
-    if (rx > 0 && ry > 0) {
-        rx += grow;
-        ry += grow;
-    }
-    const QPainterPath outer = RoundedPath(x1, y1, x2, y2, rx, ry);
-    const QPainterPath inner =
-        RoundedPath(x1 + w, y1 + w, x2 - w, y2 - w, std::max(0.0, rx - w), std::max(0.0, ry - w));
-    if (filled) {
-        m.FillPath(inner, brush.color);
-    }
-    QPainterPath ring = outer;
-    ring.addPath(inner);
-    ring.setFillRule(Qt::OddEvenFill);
-    m.FillPath(ring, pen.color);
+    m.ShapeNow(box, ellipseWidth, ellipseHeight, penSpec, brushSpec);
 }
 
 void CRasterDC::PaintLine(POINT from, POINT to) {
     Impl& m = *m_impl;
     const CPenData& pen = *State().pen;
-    const int w = std::max(1, static_cast<int>(std::lround(m.Scaled(pen.width))));
-    int x = m.D(from.x), y = m.D(from.y);
-    const int ex = m.D(to.x), ey = m.D(to.y);
-    const QColor color = ToQColor(pen.color);
-    if (w > 1) {
-        // Wide pens are geometric: round ends, the whole stroke drawn.
-        const double off = (w % 2) ? 0.5 : 0.0;
-        m.painter->save();
-        m.painter->setPen(QPen(color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        m.painter->drawLine(QPointF(x + off, y + off), QPointF(ex + off, ey + off));
-        m.painter->restore();
+    const CPenSpec penSpec{pen.style, pen.width, pen.color};
+    if (m.batching) {
+        CHeldCall c;
+        c.kind = CHeldCall::kLine;
+        c.from = from;
+        c.to = to;
+        c.pen = penSpec;
+        m.Hold(std::move(c), State());
         return;
     }
-    // One-pixel lines: Bresenham, the end point left out.
-    const int dx = std::abs(ex - x), sx = x < ex ? 1 : -1;
-    const int dy = -std::abs(ey - y), sy = y < ey ? 1 : -1;
-    int err = dx + dy;
-    while (x != ex || y != ey) {
-        m.painter->fillRect(QRect(x, y, 1, 1), color);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    m.LineNow(from, to, penSpec);
 }
 
 int CRasterDC::PaintText(std::u16string_view text, const RECT& rect, UINT format) {
@@ -362,86 +897,31 @@ int CRasterDC::PaintText(std::u16string_view text, const RECT& rect, UINT format
     if (text.empty() || !QGuiApplication::instance()) {
         return 0; // fonts need the GUI application
     }
-    const Impl::CFontEntry& entry = m.UseFont(State().font->logFont);
-    const QFontMetrics& fm = entry.metrics;
-    const int lineHeight = fm.ascent() + fm.descent();
-    const int x1 = m.D(rect.left), y1 = m.D(rect.top), x2 = m.D(rect.right), y2 = m.D(rect.bottom);
-    const int width = x2 - x1;
-    const bool single = (format & DT_SINGLELINE) != 0;
-    const std::vector<QString> raw =
-        SplitLines(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())), single);
-
-    QPainter& p = *m.painter;
-    int top = y1;
-    if (single && (format & DT_VCENTER)) {
-        top = y1 + (y2 - y1 - lineHeight) / 2;
-    } else if (single && (format & DT_BOTTOM)) {
-        top = y2 - lineHeight;
+    CHeldCall c;
+    c.kind = CHeldCall::kText;
+    c.rect = rect;
+    c.text = std::u16string(text);
+    c.format = format;
+    c.font = State().font->logFont;
+    c.textColor = State().textColor;
+    c.bkColor = State().bkColor;
+    c.bkMode = State().bkMode;
+    const Impl::CFontEntry& entry = m.UseFont(c.font);
+    const bool opaque = c.bkMode == OPAQUE;
+    if (m.batching) {
+        const int height = m.LayOut(entry, c.text, rect, format, opaque).height;
+        m.Hold(std::move(c), State());
+        return height;
     }
-    struct CPlaced {
-        CTextLine line;
-        int x, y, advance;
-    };
-    std::vector<CPlaced> placed;
-    QRect covered; // every pixel the text may touch
-    const bool opaque = State().bkMode == OPAQUE;
-    int y = top;
-    for (const QString& source : raw) {
-        CTextLine line = TakePrefix(source, !(format & DT_NOPREFIX));
-        const Impl::CFontEntry::CMeasured& measured =
-            entry.Measure(line.text, (format & DT_END_ELLIPSIS) != 0, width);
-        if (measured.ellipsized) {
-            line.text = measured.shown;
-            if (line.underline >= line.text.size() - 3) {
-                line.underline = -1;
-            }
-        }
-        const int advance = measured.advance;
-        int x = x1;
-        if (format & DT_CENTER) {
-            x = x1 + (width - advance) / 2;
-        } else if (format & DT_RIGHT) {
-            x = x2 - advance;
-        }
-        covered |= measured.bounds.translated(x, y + fm.ascent()).adjusted(-1, -1, 1, 2);
-        if (opaque) {
-            covered |= QRect(x, y, advance, lineHeight);
-        }
-        placed.push_back({std::move(line), x, y, advance});
-        y += lineHeight;
-    }
-    // Clipping to the rectangle costs a clip intersection; skip it when nothing reaches outside.
-    const QRect box(x1, y1, width, y2 - y1);
-    const bool clip = !(format & DT_NOCLIP) && !box.contains(covered);
-    if (clip) {
-        p.save();
-        p.setClipRect(box, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    }
-    p.setFont(entry.font);
-    const QColor textColor = ToQColor(State().textColor);
-    for (const CPlaced& c : placed) {
-        if (opaque) {
-            p.fillRect(QRect(c.x, c.y, c.advance, lineHeight), ToQColor(State().bkColor));
-        }
-        p.setPen(textColor);
-        p.drawText(QPoint(c.x, c.y + fm.ascent()), c.line.text);
-        if (c.line.underline >= 0) {
-            const int ux = c.x + fm.horizontalAdvance(c.line.text.left(c.line.underline));
-            const int uw = fm.horizontalAdvance(c.line.text.mid(c.line.underline, 1));
-            p.fillRect(QRect(ux, c.y + fm.ascent() + 1, uw, 1), textColor);
-        }
-    }
-    p.setPen(Qt::NoPen);
-    if (clip) {
-        p.restore();
-    }
-    const int bottom = y; // device pixels below the last line
-    const int base = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y1 : top;
-    return static_cast<int>(std::lround((bottom - base) * 96.0 / m.dpi));
+    const Impl::CTextLayout layout = m.LayOut(entry, text, rect, format, opaque);
+    m.DrawLaidOut(entry, layout, c.textColor, c.bkColor, opaque);
+    return layout.height;
 }
 
 void CRasterDC::ClipChanged() {
     Impl& m = *m_impl;
+    // What is held was called under the clip in force so far.
+    m.Flush();
     QPainter& p = *m.painter;
     const CDcState& s = State();
     if (!s.clipped) {
@@ -452,10 +932,7 @@ void CRasterDC::ClipChanged() {
         }
         return;
     }
-    const CRegionShape& c = s.clip;
-    const QPainterPath path =
-        RoundedPath(m.D(c.rect.left), m.D(c.rect.top), m.D(c.rect.right), m.D(c.rect.bottom),
-                    m.Scaled(c.ellipseWidth) / 2, m.Scaled(c.ellipseHeight) / 2);
+    const QPainterPath path = m.ClipPath(s.clip);
     if (m.outerClipped) {
         p.setClipPath(m.outerClip);
         p.setClipPath(path, Qt::IntersectClip);

@@ -33,6 +33,10 @@ public:
     int GetDeviceCaps(int index) const override;
     // Measured with the same font the DC draws with.
     SIZE TextExtent(std::u16string_view text) override;
+    // Batches are held on a DC of its own painter over an ARGB32 premultiplied image; the
+    // pixels of a batch seen before are kept per thread and put back when it comes again.
+    void BeginBatch() override;
+    void EndBatch() override;
 
 protected:
     void PaintFillRect(const RECT& rect, const CBrushData& brush) override;

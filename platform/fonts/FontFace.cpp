@@ -62,6 +62,7 @@ std::vector<std::shared_ptr<CFontFace>> OpenFontFaces(const std::string& fileNam
         if (!FT_IS_SCALABLE(face->face)) {
             continue;
         }
+        ReadLineMetrics(*face);
         face->bold = (face->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
         face->italic = (face->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
         faces.push_back(std::move(face));

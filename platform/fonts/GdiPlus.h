@@ -125,6 +125,10 @@ LUMIFROST_API GpStatus GdipDeletePrivateFontCollection(GpFontCollection** collec
 // Adds every face of the file (a collection file adds several); faces of one family name
 // form one family. "\" and "/" both separate folders.
 LUMIFROST_API GpStatus GdipPrivateAddFontFile(GpFontCollection* collection, const WCHAR* fileName);
+// Not part of GDI+: whether every file added to the collection is still the unchanged file of
+// its name, so that a caller may keep the collection and its fonts from one call to the next.
+// False for a collection without files.
+LUMIFROST_API BOOL PrivateFontCollectionIsCurrent(GpFontCollection* collection);
 LUMIFROST_API GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, INT* count);
 // Fills up to sought families, in the order the files were added; each one is the caller's.
 LUMIFROST_API GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, INT sought,
@@ -155,6 +159,8 @@ LUMIFROST_API GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, GpSt
 
 // --- paths ---
 LUMIFROST_API GpStatus GdipCreatePath(GpFillMode fillMode, GpPath** path);
+// Empties the path and sets its fill mode back to alternate.
+LUMIFROST_API GpStatus GdipResetPath(GpPath* path);
 // A path of the given points and types, taken as they are.
 LUMIFROST_API GpStatus GdipCreatePath2I(const GpPoint* points, const BYTE* types, INT count,
                                         GpFillMode fillMode, GpPath** path);

@@ -102,13 +102,27 @@ GpStatus GdipPrivateAddFontFile(GpFontCollection* collection, const WCHAR* fileN
     if (!collection || !fileName) {
         return Gdiplus::InvalidParameter;
     }
-    auto faces = CachedFontFaces(FileSystemPath(fileName));
+    std::string path = FileSystemPath(fileName);
+    auto faces = CachedFontFaces(path);
     if (faces.empty()) {
         // A missing file and a file that holds no usable font read alike.
         return Gdiplus::FileNotFound;
     }
     AddFaces(collection->families, faces);
+    collection->files.emplace_back(std::move(path), faces.front().get());
     return Gdiplus::Ok;
+}
+
+BOOL PrivateFontCollectionIsCurrent(GpFontCollection* collection) {
+    if (!collection || collection->files.empty()) {
+        return FALSE;
+    }
+    for (const auto& [path, first] : collection->files) {
+        if (!CachedFontFacesCurrent(path, first)) {
+            return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, INT* count) {

@@ -20,13 +20,21 @@ struct CFontFace {
     FT_Face face = nullptr;
     bool bold = false;
     bool italic = false;
+    // Design units above the baseline and of one line, as text is laid out with them.
+    double lineAscent = 0;
+    double lineHeight = 0;
 };
+
+// Sets the face's line metrics from its tables.
+void ReadLineMetrics(CFontFace& face);
 
 // Opens every face of the file; empty when the file cannot be read as a font.
 std::vector<std::shared_ptr<CFontFace>> OpenFontFaces(const std::string& fileName);
 // The same, served from the faces of the files opened last on this thread while the file's
 // identity, size and modification time stay the same.
 std::vector<std::shared_ptr<CFontFace>> CachedFontFaces(const std::string& fileName);
+// Whether the cache still serves these faces (by the first of them) for the file.
+bool CachedFontFacesCurrent(const std::string& fileName, const CFontFace* first);
 
 struct GpFontFamily {
     std::u16string name;
@@ -39,6 +47,8 @@ struct GpFontFamily {
 
 struct GpFontCollection {
     std::vector<GpFontFamily> families;
+    // The files added, each with the first of its faces.
+    std::vector<std::pair<std::string, const CFontFace*>> files;
 };
 
 struct GpFont {

@@ -17,9 +17,18 @@ bool ValidAlignment(GpStringAlignment align) {
 }
 
 // GDI+ rounds path coordinates to the nearest integer with halves going up.
-INT RoundCoordinate(REAL v) {
-    double r = std::floor(static_cast<double>(v) + 0.5);
-    return static_cast<INT>(std::clamp(r, -2147483648.0, 2147483647.0));
+INT RoundFar(double r) {
+    return static_cast<INT>(std::clamp(std::floor(r), -2147483648.0, 2147483647.0));
+}
+
+inline INT RoundCoordinate(REAL v) {
+    const double r = static_cast<double>(v) + 0.5;
+    if (r >= -2147483648.0 && r < 2147483647.0) [[likely]] {
+        // Truncation is the floor but for negative fractions; std::floor is a call here.
+        const INT t = static_cast<INT>(r);
+        return static_cast<double>(t) > r ? t - 1 : t;
+    }
+    return RoundFar(r);
 }
 
 GpPointF Transform(const GpMatrix& matrix, GpPointF p) {
@@ -123,6 +132,16 @@ GpStatus GdipDeletePath(GpPath* path) {
         return Gdiplus::InvalidParameter;
     }
     delete path;
+    return Gdiplus::Ok;
+}
+
+GpStatus GdipResetPath(GpPath* path) {
+    if (!path) {
+        return Gdiplus::InvalidParameter;
+    }
+    path->points.clear();
+    path->types.clear();
+    path->fillMode = Gdiplus::FillModeAlternate;
     return Gdiplus::Ok;
 }
 

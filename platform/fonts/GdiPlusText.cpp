@@ -112,26 +112,6 @@ struct CLineMetrics {
     double height = 0; // design units of one line
 };
 
-CLineMetrics LineMetrics(FT_Face face) {
-    CLineMetrics m;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
-    if (os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent)) {
-        double cell = static_cast<double>(os2->usWinAscent) + os2->usWinDescent;
-        double leading = 0;
-        if (hhea) {
-            double hheaHeight = static_cast<double>(hhea->Ascender) - hhea->Descender;
-            leading = std::max(0.0, hhea->Line_Gap - (cell - hheaHeight));
-        }
-        m.ascent = os2->usWinAscent;
-        m.height = cell + leading;
-    } else {
-        m.ascent = face->ascender;
-        m.height = face->height;
-    }
-    return m;
-}
-
 // Offset of a run of the given extent in a box, by alignment; a box without extent
 // aligns to its origin.
 double AlignIn(double boxStart, double boxExtent, double extent, GpStringAlignment align) {
@@ -144,19 +124,6 @@ double AlignIn(double boxStart, double boxExtent, double extent, GpStringAlignme
     default:
         return boxStart;
     }
-}
-
-std::vector<char32_t> CodePoints(const WCHAR* text, INT length) {
-    std::vector<char32_t> out;
-    for (INT i = 0; i < length; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        out.push_back(c);
-    }
-    return out;
 }
 
 // Outline of the glyph appended to the path: font units scaled, y flipped, moved to the
@@ -187,6 +154,31 @@ GpStatus AppendGlyphOutline(GpPath& path, FT_Face face, FT_UInt glyphIndex, doub
 
 } // namespace
 
+// The cell ascent plus descent plus the external leading (the Windows metrics of the OS/2
+// table), or FreeType's own ascender and height without them.
+void ReadLineMetrics(CFontFace& fontFace) {
+    FT_Face face = fontFace.face;
+    double ascent = 0;
+    double height = 0;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent)) {
+        double cell = static_cast<double>(os2->usWinAscent) + os2->usWinDescent;
+        double leading = 0;
+        if (hhea) {
+            double hheaHeight = static_cast<double>(hhea->Ascender) - hhea->Descender;
+            leading = std::max(0.0, hhea->Line_Gap - (cell - hheaHeight));
+        }
+        ascent = os2->usWinAscent;
+        height = cell + leading;
+    } else {
+        ascent = face->ascender;
+        height = face->height;
+    }
+    fontFace.lineAscent = ascent;
+    fontFace.lineHeight = height;
+}
+
 GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const GpFontFamily* family, INT style,
                            REAL emSize, const GpRectF* layoutRect, const GpStringFormat* format) {
     if (!path || !text || !family || !layoutRect || !(emSize > 0) || length < -1) {
@@ -201,34 +193,49 @@ GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const Gp
         length = static_cast<INT>(std::char_traits<char16_t>::length(text));
     }
     try {
-        std::vector<char32_t> chars = CodePoints(text, length);
-        std::vector<FT_UInt> glyphs;
-        std::vector<double> advances;
+        // At most one glyph per code unit; a short text needs no allocation.
+        struct CRun {
+            FT_UInt glyph;
+            double advance;
+        };
+        CRun few[8];
+        std::vector<CRun> many;
+        CRun* runs = few;
+        if (length > 8) {
+            many.resize(static_cast<size_t>(length));
+            runs = many.data();
+        }
+        size_t count = 0;
         double width = 0;
-        for (char32_t c : chars) {
+        for (INT i = 0; i < length; ++i) {
+            char32_t c = text[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
+                text[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                ++i;
+            }
             FT_UInt glyph = (c < 0x20 || c == 0x7F) ? 0 : FT_Get_Char_Index(face, c);
             if (glyph == 0) {
                 continue;
             }
             FT_Fixed advance = 0;
             FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance);
-            glyphs.push_back(glyph);
-            advances.push_back(static_cast<double>(advance));
+            runs[count++] = {glyph, static_cast<double>(advance)};
             width += static_cast<double>(advance);
         }
         double scale = static_cast<double>(emSize) / face->units_per_EM;
-        CLineMetrics line = LineMetrics(face);
+        const CLineMetrics line{fontFace->lineAscent, fontFace->lineHeight};
         GpStringAlignment align = format ? format->align : Gdiplus::StringAlignmentNear;
         GpStringAlignment lineAlign = format ? format->lineAlign : Gdiplus::StringAlignmentNear;
         double x = AlignIn(layoutRect->X, layoutRect->Width, width * scale, align);
         double top = AlignIn(layoutRect->Y, layoutRect->Height, line.height * scale, lineAlign);
         double baseline = top + line.ascent * scale;
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            GpStatus status = AppendGlyphOutline(*path, face, glyphs[i], scale, x, baseline);
+        for (size_t i = 0; i < count; ++i) {
+            GpStatus status = AppendGlyphOutline(*path, face, runs[i].glyph, scale, x, baseline);
             if (status != Gdiplus::Ok) {
                 return status;
             }
-            x += advances[i] * scale;
+            x += runs[i].advance * scale;
         }
     } catch (const std::bad_alloc&) {
         return Gdiplus::OutOfMemory;

@@ -77,8 +77,8 @@ TEST_F(LocalFonts, TheSiteCarriesTheFontsTheStylesheetNamesAndTheirLicences) {
         for (const char* subset : {"latin", "latin-ext"}) {
             std::string file =
                 "poppins-" + std::string(subset) + "-" + std::to_string(weight) + "-normal.woff2";
-            EXPECT_TRUE(Contains(css, "  font-weight: " + std::to_string(weight) +
-                                          ";\n  font-display: swap;\n  src: url(" + file + ")"))
+            EXPECT_TRUE(Contains(css, "font-weight:" + std::to_string(weight) +
+                                          ";font-display:swap;src:url(" + file + ")"))
                 << file;
         }
     }
@@ -93,13 +93,13 @@ TEST_F(LocalFonts, TheSiteCarriesTheFontsTheStylesheetNamesAndTheirLicences) {
     for (size_t at = css.find("@font-face"); at != std::string::npos; at = css.find("@font-face", at + 1)) {
         ++faces;
         std::string face = css.substr(at, css.find('}', at) - at);
-        swaps += Contains(face, "font-display: swap;");
-        blocks += Contains(face, "font-display: block;") && Contains(face, "Material Symbols Rounded");
-        if (Contains(face, "src: local('Arial")) {
+        swaps += Contains(face, "font-display:swap;");
+        blocks += Contains(face, "font-display:block;") && Contains(face, "Material Symbols Rounded");
+        if (Contains(face, "src:local(Arial")) {
             ++stand_ins;
             lastLocal = at;
-            for (const char* descriptor : {"size-adjust: ", "ascent-override: ", "descent-override: ",
-                                           "line-gap-override: ", "font-family: 'Poppins';"}) {
+            for (const char* descriptor : {"size-adjust:", "ascent-override:", "descent-override:",
+                                           "line-gap-override:", "font-family:Poppins;"}) {
                 EXPECT_TRUE(Contains(face, descriptor)) << descriptor << " in " << face;
             }
         } else {
@@ -111,13 +111,13 @@ TEST_F(LocalFonts, TheSiteCarriesTheFontsTheStylesheetNamesAndTheirLicences) {
     EXPECT_EQ(blocks, 1u);
     EXPECT_EQ(stand_ins, 5u);
     EXPECT_LT(lastLocal, firstRemote);
-    size_t icons = css.find(".material-symbols-rounded {");
+    size_t icons = css.find(".material-symbols-rounded{");
     ASSERT_NE(icons, std::string::npos);
     for (const char* declaration :
-         {"font-family: 'Material Symbols Rounded';", "font-weight: normal;", "font-style: normal;",
-          "font-size: 24px;", "line-height: 1;", "letter-spacing: normal;", "text-transform: none;",
-          "white-space: nowrap;", "word-wrap: normal;", "direction: ltr;", "font-feature-settings: \"liga\";",
-          "-webkit-font-smoothing: antialiased;"}) {
+         {"font-family:Material Symbols Rounded;", "font-weight:normal;", "font-style:normal;",
+          "font-size:24px;", "line-height:1;", "letter-spacing:normal;", "text-transform:none;",
+          "white-space:nowrap;", "word-wrap:normal;", "direction:ltr;", "font-feature-settings:\"liga\";",
+          "-webkit-font-smoothing:antialiased;"}) {
         EXPECT_NE(css.find(declaration, icons), std::string::npos) << declaration;
     }
     EXPECT_TRUE(Contains(ReadFile(fonts + "/OFL-Poppins.txt"), "SIL Open Font License"));

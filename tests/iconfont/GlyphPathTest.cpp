@@ -2,6 +2,7 @@
 
 #include "iconfont/GlyphPath.h"
 #include "GlyphTestFonts.h"
+#include "iconfont/IconTables.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,94 @@ TEST_F(GlyphPathFixture, CurvedGlyphWrittenFromRoundedPoints) {
     EXPECT_EQ(data, CString(u"M112 779 C379 246, 645 246, 912 779")) << data.ToUtf8();
     GdipDeletePath(centred);
     GdipDeletePath(path);
+}
+
+// The points read into buffers and centred in place are those of the path built and centred
+// as a copy, for every icon of the real fonts and for points too far out for whole numbers
+// to stay exact in floats.
+TEST(GlyphPoints, InPlaceStepsGiveThePathsPoints) {
+    struct Font {
+        std::string file;
+        std::vector<char32_t> codes;
+    };
+    std::vector<char32_t> fontAwesome, material, test;
+    for (const CIconTableRow& row : FontAwesomeIconTable) {
+        fontAwesome.push_back(row.codePoint);
+    }
+    for (const CIconTableRow& row : MaterialIconTable) {
+        material.push_back(row.codePoint);
+    }
+    for (char32_t c = 0xE900; c < 0xE910; ++c) {
+        test.push_back(c);
+    }
+    const Font fonts[] = {
+        {FontAwesomeFont(), fontAwesome}, {MaterialIconsFont(), material}, {TestIconsFont(), test}};
+    GpPath* laidOut = nullptr;
+    ASSERT_EQ(GdipCreatePath(Gdiplus::FillModeAlternate, &laidOut), Gdiplus::Ok);
+    std::vector<GpPoint> points;
+    std::vector<BYTE> types;
+    int compared = 0;
+    for (const Font& f : fonts) {
+        ASSERT_FALSE(f.file.empty());
+        GpFontCollection* collection = nullptr;
+        GdipNewPrivateFontCollection(&collection);
+        ASSERT_EQ(GdipPrivateAddFontFile(collection, Wide(f.file)), Gdiplus::Ok);
+        GpFontFamily* family = nullptr;
+        INT found = 0;
+        GdipGetFontCollectionFamilyList(collection, 1, &family, &found);
+        GpFont* font = nullptr;
+        GdipCreateFont(family, kGlyphEmSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel, &font);
+        GpStringFormat* format = nullptr;
+        GdipCreateStringFormat(0, LANG_NEUTRAL, &format);
+        GdipSetStringFormatAlign(format, Gdiplus::StringAlignmentCenter);
+        GdipSetStringFormatLineAlign(format, Gdiplus::StringAlignmentCenter);
+        for (const char32_t code : f.codes) {
+            GpPath* built = BuildGlyphPath(code, font, family, format);
+            const bool any = ReadGlyphPoints(code, font, family, format, laidOut, points, types);
+            ASSERT_EQ(any, built != nullptr) << std::hex << static_cast<unsigned>(code);
+            if (!built) {
+                continue;
+            }
+            GpPath* centred = CenterGlyphPath(built);
+            CenterGlyphPoints(points.data(), static_cast<INT>(points.size()));
+            const CPoints want = Read(centred);
+            ASSERT_EQ(want.types, types) << std::hex << static_cast<unsigned>(code);
+            for (size_t i = 0; i < points.size(); ++i) {
+                ASSERT_EQ(want.points[i].X, points[i].X) << std::hex << static_cast<unsigned>(code) << " point " << i;
+                ASSERT_EQ(want.points[i].Y, points[i].Y) << std::hex << static_cast<unsigned>(code) << " point " << i;
+            }
+            ++compared;
+            GdipDeletePath(centred);
+            GdipDeletePath(built);
+        }
+        GdipDeleteStringFormat(format);
+        GdipDeleteFont(font);
+        GdipDeleteFontFamily(family);
+        GdipDeletePrivateFontCollection(&collection);
+    }
+    EXPECT_GT(compared, 1000);
+    GdipDeletePath(laidOut);
+
+    const std::vector<std::vector<GpPoint>> far = {
+        {{0, 0}, {300, 7}, {5, 901}},               // narrow: moved
+        {{0, 0}, {1023, 3}, {1, 2000}},             // tall
+        {{0, 0}, {1024, 10}},                       // as wide as the box: stays
+        {{4194303, 0}, {4194304, 1}, {4194305, 3}}, // where the floats stop being exact
+        {{-5000000, 16777215}, {-5000000, 16777216}, {-4999999, 16777217}},
+        {{2000000000, 0}, {2000000001, 1}},
+    };
+    for (std::vector<GpPoint> p : far) {
+        const std::vector<BYTE> line(p.size(), 1);
+        GpPath* path = nullptr;
+        GdipCreatePath2I(p.data(), line.data(), static_cast<INT>(p.size()), Gdiplus::FillModeWinding, &path);
+        GpPath* centred = CenterGlyphPath(path);
+        const CPoints want = Read(centred);
+        CenterGlyphPoints(p.data(), static_cast<INT>(p.size()));
+        for (size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(want.points[i].X, p[i].X) << p[0].X << " point " << i;
+            EXPECT_EQ(want.points[i].Y, p[i].Y) << p[0].X << " point " << i;
+        }
+        GdipDeletePath(centred);
+        GdipDeletePath(path);
+    }
 }

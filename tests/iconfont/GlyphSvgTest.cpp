@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <thread>
 
 using namespace glyphtest;
 namespace fs = std::filesystem;
@@ -380,5 +381,96 @@ TEST_F(GlyphSvgTest, OutlinesMatchFreeTypesRendering) {
             double iou = IntersectionOverUnion(RasterisePathData(data), reference.Render(icon->codePoint));
             EXPECT_GE(iou, 0.98) << CString(font.family).ToUtf8() << " " << CString(icon->name).ToUtf8();
         }
+    }
+}
+
+namespace {
+// Glass from Font Awesome's folder, asked on a thread of its own: nothing kept from before.
+CString FreshGlass(const fs::path& folder) {
+    CString svg;
+    std::thread([&] {
+        CKyvaneExtension o;
+        o.SetFontLibraryFolder(u"", Wide(folder.string() + "/"));
+        o.iconFontFamily = u"Font Awesome";
+        svg = o.GetIconSVG(u"glass");
+    }).join();
+    return svg;
+}
+} // namespace
+
+// Whatever way the font file under the folder's name changes between two calls, the next
+// call draws from the file there now, as a first call would.
+TEST(GlyphSvgFileChanges, EveryChangeOfTheFileIsSeen) {
+    using Change = void (*)(const fs::path& base, const std::string& font);
+    // Each change puts the font at base/fonts/fontawesome-webfont.ttf.
+    struct Case {
+        const char* how;
+        Change setUp;
+        Change change;
+    };
+    static constexpr const char* kName = "fontawesome-webfont.ttf";
+    auto plain = [](const fs::path& base, const std::string& font) {
+        fs::create_directories(base / "fonts");
+        fs::copy_file(font, base / "fonts" / kName, fs::copy_options::overwrite_existing);
+    };
+    auto linked = [](const fs::path& base, const std::string& font) {
+        fs::create_directories(base / "fonts");
+        fs::create_directories(base / "store");
+        const fs::path target = base / "store" / fs::path(font).filename();
+        fs::copy_file(font, target, fs::copy_options::overwrite_existing);
+        fs::create_symlink(target, base / "fonts" / "new-link");
+        fs::rename(base / "fonts" / "new-link", base / "fonts" / kName);
+    };
+    auto linkedFolder = [](const fs::path& base, const std::string& font) {
+        const fs::path store = base / ("store-" + fs::path(font).stem().string());
+        fs::create_directories(store);
+        fs::copy_file(font, store / kName, fs::copy_options::overwrite_existing);
+        fs::create_directory_symlink(store, base / "new-link");
+        fs::rename(base / "new-link", base / "fonts");
+    };
+    const Case cases[] = {
+        {"rewritten in place", plain, plain},
+        {"renamed over", plain,
+         [](const fs::path& base, const std::string& font) {
+             fs::copy_file(font, base / "fonts" / "next.tmp");
+             fs::rename(base / "fonts" / "next.tmp", base / "fonts" / kName);
+         }},
+        {"removed and written anew", plain,
+         [](const fs::path& base, const std::string& font) {
+             fs::remove(base / "fonts" / kName);
+             fs::copy_file(font, base / "fonts" / kName);
+         }},
+        {"its folder replaced", plain,
+         [](const fs::path& base, const std::string& font) {
+             static int n = 0;
+             fs::rename(base / "fonts", base / ("old-" + std::to_string(++n)));
+             fs::create_directories(base / "fonts");
+             fs::copy_file(font, base / "fonts" / kName);
+         }},
+        {"a link pointed elsewhere", linked, linked},
+        {"a linked folder pointed elsewhere", linkedFolder, linkedFolder},
+    };
+    const std::string first = FontAwesomeFont();
+    const std::string second = TestIconsFont(); // no glyph at Font Awesome's glass
+    ASSERT_FALSE(first.empty());
+    std::random_device seed;
+    for (const Case& k : cases) {
+        const fs::path base =
+            fs::temp_directory_path() / ("lumifrost-glyph-change-" + std::to_string(seed()));
+        k.setUp(base, first);
+        CKyvaneExtension object;
+        object.SetFontLibraryFolder(u"", Wide((base / "fonts").string() + "/"));
+        object.iconFontFamily = u"Font Awesome";
+        const CString glass = object.GetIconSVG(u"glass");
+        ASSERT_FALSE(glass.IsEmpty()) << k.how;
+        EXPECT_EQ(object.GetIconSVG(u"glass"), glass) << k.how;
+        k.change(base, second);
+        EXPECT_EQ(object.GetIconSVG(u"glass"), FreshGlass(base / "fonts")) << k.how;
+        EXPECT_TRUE(object.GetIconSVG(u"glass").IsEmpty()) << k.how;
+        k.change(base, first);
+        EXPECT_EQ(object.GetIconSVG(u"glass"), glass) << k.how << ", back";
+        fs::remove(base / "fonts" / kName);
+        EXPECT_TRUE(object.GetIconSVG(u"glass").IsEmpty()) << k.how << ", removed";
+        fs::remove_all(base);
     }
 }

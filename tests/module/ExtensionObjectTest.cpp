@@ -100,7 +100,8 @@ TEST(Resources, WebFilesAreFoundWithoutRegardToCase) {
     ASSERT_NE(self, nullptr);
     for (auto [name, type] : {std::pair{u"LUMIFROST-PLAYER.CSS", u"CSS"},
                               {u"lumifrost-player.css", u"css"},
-                              {u"Lumifrost-Player.Min.Js", u"JS"}}) {
+                              {u"Lumifrost-Player.Min.Js", u"JS"},
+                              {u"lumifrost-player-durations.min.js", u"JS"}}) {
         HRSRC res = FindResourceW(self, name, type);
         ASSERT_NE(res, nullptr) << CString(name).ToUtf8();
         EXPECT_GT(SizeofResource(self, res), 0u);

@@ -364,3 +364,125 @@ TEST_F(RasterDCTest, PaintsAWidgetFromItsPaintEvent) {
     EXPECT_EQ(PixelAt(image, 2, 10), 0x00FF00u);
     EXPECT_EQ(PixelAt(image, 29, 19), 0x0000FFu);
 }
+
+namespace {
+// One scene of a batch: a card clipped to a rounded rectangle with a figure, a wide line and
+// two texts, one on the card, one reaching the cut corner where nothing of the batch is.
+struct CBatchScene {
+    COLORREF pen = kBlue;
+    int ellipseRight = 60;
+    const char16_t* text = u"Batch";
+    const char16_t* cornerText = u"";
+    int dpi = 96;
+};
+
+void PaintScene(HDC dc, const CBatchScene& scene) {
+    HRGN region = CreateRoundRectRgn(0, 0, 80, 60, 40, 40);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+    BeginPaintBatch(dc);
+    HBRUSH card = CreateSolidBrush(0x203040);
+    const RECT all{0, 0, 80, 60};
+    FillRect(dc, &all, card);
+    DeleteObject(card);
+    HPEN pen = CreatePen(PS_SOLID, 3, scene.pen);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Ellipse(dc, 10, 10, scene.ellipseRight, 40);
+    MoveToEx(dc, 5, 50, nullptr);
+    LineTo(dc, 70, 45);
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lstrcpynW(lf.lfFaceName, u"DejaVu Sans", LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, 0xFFFFFF);
+    RECT line{10, 18, 70, 34};
+    DrawTextW(dc, scene.text, -1, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RECT corner{-4, -4, 30, 12};
+    DrawTextW(dc, scene.cornerText, -1, &corner, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+    EndPaintBatch(dc);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(font);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    SelectClipRgn(dc, nullptr);
+}
+
+// The scene painted through a caller's painter, where nothing is batched.
+QImage Unbatched(const CBatchScene& scene, QRgb background) {
+    QImage image = CreateRasterImage(100, 80, scene.dpi);
+    image.fill(background);
+    QPainter painter(&image);
+    {
+        CRasterDC dc(painter, scene.dpi);
+        PaintScene(&dc, scene);
+    }
+    painter.end();
+    return image;
+}
+} // namespace
+
+// A batch seen before is put back from kept pixels; every change of a call's argument or
+// of the selected objects paints anew, and every repaint equals painting without batches.
+TEST(RasterBatchTest, RepaintsEqualUnbatchedPaintingWhateverChanged) {
+    EnsureGuiApplication();
+    const CBatchScene plain;
+    CBatchScene otherPen;
+    otherPen.pen = 0x00FF00;
+    CBatchScene wider;
+    wider.ellipseRight = 61;
+    CBatchScene otherText;
+    otherText.text = u"Batcj";
+    CBatchScene corner;
+    corner.cornerText = u"Corner text"; // blends with pixels outside the card: never kept
+    const CBatchScene* order[] = {&plain,     &plain,  &plain,  &otherPen,  &otherPen,
+                                  &plain,     &wider,  &wider,  &otherText, &otherText,
+                                  &otherText, &corner, &corner, &corner,    &plain};
+    for (const int dpi : {96, 144}) {
+        QImage image = CreateRasterImage(100, 80, dpi);
+        CRasterDC dc(&image, dpi);
+        int step = 0;
+        for (const CBatchScene* s : order) {
+            CBatchScene scene = *s;
+            scene.dpi = dpi;
+            const QRgb background = (step % 2) ? 0xFF112233 : 0x00000000;
+            image.fill(background);
+            // Every third paint goes into an image shared with a copy, so that kept pixels
+            // are drawn rather than copied in.
+            QImage copy;
+            if (step % 3 == 2) {
+                copy = image;
+            }
+            PaintScene(&dc, scene);
+            EXPECT_EQ(image, Unbatched(scene, background)) << "dpi " << dpi << ", step " << step;
+            ++step;
+        }
+    }
+    EXPECT_NE(Unbatched(plain, 0), Unbatched(otherPen, 0));
+    EXPECT_NE(Unbatched(plain, 0), Unbatched(wider, 0));
+    EXPECT_NE(Unbatched(plain, 0), Unbatched(otherText, 0));
+}
+
+// Held calls are painted by the time the batch ends, and answers come at once.
+TEST(RasterBatchTest, HeldCallsArePaintedWhenTheBatchEnds) {
+    EnsureGuiApplication();
+    QImage image = CreateRasterImage(40, 40);
+    CRasterDC dc(&image);
+    BeginPaintBatch(&dc);
+    BeginPaintBatch(&dc);
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT r{0, 0, 10, 10};
+    FillRect(&dc, &r, red);
+    RECT line{0, 10, 40, 30};
+    EXPECT_GT(DrawTextW(&dc, u"x", -1, &line, DT_LEFT | DT_SINGLELINE), 0);
+    EndPaintBatch(&dc);
+    EXPECT_EQ(PixelAt(image, 5, 5), kTransparent); // the inner end paints nothing yet
+    EndPaintBatch(&dc);
+    EXPECT_EQ(PixelAt(image, 5, 5), kRed);
+    DeleteObject(red);
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPainter>
 #include <QString>
 
 #include <map>
@@ -180,4 +181,44 @@ TEST_F(DrawRasterTest, HugeFramePaintsTheVisiblePartOnly) {
     }
     EXPECT_NE(PixelAt(image, 50, 50), kTransparent);
     EXPECT_NE(PixelAt(image, 0, 0), kTransparent);
+}
+
+// The designer repaints with the same settings again and again and changes one at a time;
+// each picture on the one DC equals the one painted with no batch kept (a painter's DC).
+TEST_F(DrawRasterTest, RepaintsFollowEveryChangedSetting) {
+    struct Case {
+        const char* name;
+        void (*change)(CKyvaneExtension&);
+    };
+    const Case cases[] = {
+        {"as made", [](CKyvaneExtension&) {}},
+        {"glow colour", [](CKyvaneExtension& o) { o.accentTertiaryColor = 0x00FF00; }},
+        {"accent", [](CKyvaneExtension& o) { o.accentPrimaryColor = 0x112233; }},
+        {"brand", [](CKyvaneExtension& o) { o.brandText = u"Brand"; }},
+        {"track title", [](CKyvaneExtension& o) { o.tracks.Add(u"a.mp3|Song title|Someone"); }},
+        {"round corners", [](CKyvaneExtension& o) { o.borderRadius = 200; }},
+        {"no glow", [](CKyvaneExtension& o) { o.visible[0] = 0; }},
+        {"font size", [](CKyvaneExtension& o) { o.fontSize = 14; }},
+        {"as made again", [](CKyvaneExtension&) {}},
+    };
+    const RECT rect{0, 0, 640, 440};
+    for (const int dpi : {96, 144}) {
+        QImage image = CreateRasterImage(rect.right, rect.bottom, dpi);
+        CRasterDC dc(&image, dpi);
+        for (const Case& c : cases) {
+            CKyvaneExtension o;
+            c.change(o);
+            QImage expected = CreateRasterImage(rect.right, rect.bottom, dpi);
+            {
+                QPainter painter(&expected);
+                CRasterDC unbatched(painter, dpi);
+                o.Draw(&unbatched, &rect);
+            }
+            for (int repaint = 0; repaint < 3; ++repaint) {
+                image.fill(Qt::transparent);
+                o.Draw(&dc, &rect);
+                EXPECT_EQ(image, expected) << c.name << ", repaint " << repaint << ", " << dpi << " dpi";
+            }
+        }
+    }
 }

@@ -73,6 +73,8 @@ test('500 tracks: the page keeps its height, the list scrolls, every duration co
       assert.ok(server.state.maxOpen <= 4, `at most four probes at the server, saw ${server.state.maxOpen}`);
       assert.ok(server.state.maxOpen >= 2, `probes overlap, saw ${server.state.maxOpen}`);
       assert.ok(probes.every((r) => r.bytes <= 16384), 'each probe reads at most 16 kB');
+      // One header reader for the page, loaded from beside the script.
+      assert.equal(server.requestsFor(/\/lumifrost-player-durations\.min\.js$/).length, 1);
       const shot = path.join(suite.dir, 'playlist-500-tracks.png');
       await page.screenshot({ path: shot });
       t.diagnostic(`screenshot: ${shot}; page ${sizes.page}px, list ${sizes.list}px in ${sizes.box}px`);

@@ -69,6 +69,8 @@ test('with facts every duration shows at start-up and no audio is fetched before
       assert.deepEqual(seconds, ['90', '61', '3600', '2']);
       await page.waitForLoadState('networkidle');
       assert.deepEqual(suite.server.requestsFor(AUDIO).map((r) => r.path), []);
+      // Nor the header reader: nothing is left to probe.
+      assert.deepEqual(suite.server.requestsFor(/lumifrost-player-durations\.min\.js$/), []);
 
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);

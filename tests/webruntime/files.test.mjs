@@ -7,9 +7,9 @@ import path from 'node:path';
 import { openSuite, track } from './lib/harness.mjs';
 import { WEBRUNTIME_DIR } from './lib/paths.mjs';
 
-const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js'];
+const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js', 'lumifrost-player-durations.min.js'];
 // What they are built from (bash scripts/build-web.sh).
-const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js'];
+const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js', 'lumifrost-player-durations.js'];
 
 let suite;
 before(async () => {
@@ -29,7 +29,7 @@ function findPublished(dir, name) {
    return found;
 }
 
-test('the published files are byte-identical to the built pair and linked by the page', async () => {
+test('the published files are byte-identical to the built ones, linked by the page or beside its script', async () => {
    const page = await suite.open('site');
    try {
       const links = await page.evaluate(() => ({
@@ -40,6 +40,12 @@ test('the published files are byte-identical to the built pair and linked by the
          const published = findPublished(suite.siteRoot, name);
          assert.equal(published.length, 1, `${name} published once: ${published}`);
          assert.ok(fs.readFileSync(published[0]).equals(fs.readFileSync(path.join(WEBRUNTIME_DIR, name))), name);
+         if (name === 'lumifrost-player-durations.min.js') {
+            // Not linked: the script makes its worker from the file beside itself.
+            const script = findPublished(suite.siteRoot, 'lumifrost-player.min.js')[0];
+            assert.equal(path.dirname(published[0]), path.dirname(script), `${name} beside the script`);
+            continue;
+         }
          // The page's link reaches that very file.
          const relative = path.relative(suite.siteRoot, published[0]).split(path.sep).join('/');
          const linked = [...links.css, ...links.js].filter((href) => href.endsWith('/' + relative));
@@ -68,6 +74,18 @@ test('the sources and the built files are ASCII with LF line ends', () => {
          assert.equal(indent % 3, 0, `src/${name}:${i + 1}: indent ${indent}`);
       });
    }
+});
+
+test('the built stylesheet keeps the media queries and vendor properties of its source', () => {
+   const source = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'src', 'lumifrost-player.css'), 'ascii');
+   const built = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.css'), 'ascii');
+   const compact = (text) => text.replace(/\s+/g, '').toLowerCase();
+   // Written as in the source (max-width, not width<=): engines before media ranges read them.
+   const queries = (text) => new Set([...text.matchAll(/@media([^{]*)\{/g)].map((m) => compact(m[1])));
+   assert.deepEqual(queries(built), queries(source));
+   // -webkit-backdrop-filter and the like: engines that know only the prefixed form need it.
+   const prefixed = (text) => new Set([...text.matchAll(/[{;\s](-(?:webkit|moz)-[a-z-]+)\s*:/g)].map((m) => m[1]));
+   assert.deepEqual(prefixed(built), prefixed(source));
 });
 
 test('the script makes only LumifrostPlayer visible to the page', async () => {
