@@ -486,8 +486,10 @@
       var artwork = [];
       var cover = track.getAttribute('data-cover');
       try {
-         if (cover) {
-            artwork.push({ src: new URL(cover, document.baseURI).href });
+         var src = cover ? new URL(cover, document.baseURI).href : '';
+         // The media session takes no file:// picture (and says so in the console).
+         if (/^(https?|data|blob):/i.test(src)) {
+            artwork.push({ src: src });
          }
          navigator.mediaSession.metadata = new window.MediaMetadata({
             title: trackText(track, 'data-title', 'Unknown Title'),
