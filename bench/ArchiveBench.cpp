@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 constexpr int kTracks = 10000;
@@ -81,6 +82,29 @@ void BM_RecordLoad(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_RecordLoad)->Unit(benchmark::kMillisecond);
+
+// A record loaded into a new object, as a host opening a project does: every text is a new
+// allocation here (and is freed with the object, outside the timing).
+void BM_RecordLoadIntoNewObject(benchmark::State& state) {
+    CKyvaneExtension source;
+    FillTracks(source);
+    const std::vector<BYTE> bytes = StoreRecord(source);
+    CMemFile file(bytes.data(), bytes.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<CKyvaneExtension>();
+        file.SeekToBegin();
+        state.ResumeTiming();
+        CArchive ar(&file, CArchive::load);
+        target->Serialize(ar);
+        benchmark::DoNotOptimize(target->tracks.GetSize());
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_RecordLoadIntoNewObject)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOfRecord(benchmark::State& state) {
     CKyvaneExtension source;

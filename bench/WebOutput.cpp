@@ -147,4 +147,23 @@ void BM_Cp200x1MB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 200LL * (1 << 20));
 }
 BENCHMARK(BM_Cp200x1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The floor of a durable copy: cp, then one sync of the file system it wrote to. cp alone
+// leaves the data in the page cache, which CopyFiles must not report as published.
+void BM_CpSync200x1MB(benchmark::State& state) {
+    CCopyFixture& f = Fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path target = f.FreshTarget("cpsync");
+        std::string command =
+            "cp " + (f.sources / "*").string() + " " + target.string() + "/ && sync -f " + target.string();
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("cp or sync failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * 200LL * (1 << 20));
+}
+BENCHMARK(BM_CpSync200x1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 } // namespace

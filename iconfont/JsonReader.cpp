@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -38,21 +39,28 @@ bool EndsPrimitive(char16_t c) {
 struct CJsonScratch {
     static constexpr size_t kKeptTokens = size_t(1) << 18;
     std::vector<CJsonToken> tokens;
-    std::vector<int32_t> jump;
+    // Beside each token, what only the reader itself needs.
+    struct CLinks {
+        // Shortcut up the parent chain past tokens that are already closed. Closed tokens
+        // never reopen, so skipping them finds the same token as following every parent
+        // link, without walking the whole chain again at every closing bracket.
+        int32_t jump;
+        // Objects: items of their members' array values beyond one each, as the tree gives
+        // every such item an element of its own; lets the builder size children once.
+        int32_t extraChildren;
+    };
+    std::vector<CLinks> links;
     std::vector<int32_t> visited;
 
     static CJsonScratch& ForThisThread() {
         thread_local CJsonScratch scratch;
         return scratch;
     }
-    void Start(size_t textLength) {
+    // The lists keep their storage from the parse before; they grow as needed.
+    void Start() {
         tokens.clear();
-        jump.clear();
+        links.clear();
         visited.clear();
-        // Map files hold about one token per eight characters; the lists still grow as needed.
-        const size_t guess = std::min(textLength / 8 + 16, kKeptTokens);
-        tokens.reserve(guess);
-        jump.reserve(guess);
     }
     void Finish() {
         if (tokens.capacity() > kKeptTokens) {
@@ -64,7 +72,7 @@ struct CJsonScratch {
 class CJsonTokenizer {
 public:
     CJsonTokenizer(const char16_t* text, int32_t length, CJsonScratch& scratch)
-        : m_text(text), m_length(length), m_tokens(scratch.tokens), m_jump(scratch.jump),
+        : m_text(text), m_length(length), m_tokens(scratch.tokens), m_links(scratch.links),
           m_visited(scratch.visited) {}
 
     int Run();
@@ -81,7 +89,8 @@ private:
             token.parent = m_super;
         }
         m_tokens.push_back(token);
-        m_jump.push_back(token.parent);
+        m_links.push_back({token.parent, 0});
+        m_open += end == -1 ? 1 : 0;
         return static_cast<int32_t>(m_tokens.size()) - 1;
     }
     int Close(int32_t p, int32_t wanted);
@@ -91,18 +100,24 @@ private:
     const char16_t* m_text;
     int32_t m_length;
     std::vector<CJsonToken>& m_tokens;
-    // Shortcut up the parent chain past tokens that are already closed. Closed tokens never
-    // reopen, so skipping them finds the same token as following every parent link, without
-    // walking the whole chain again at every closing bracket.
-    std::vector<int32_t>& m_jump;
+    std::vector<CJsonScratch::CLinks>& m_links;
     std::vector<int32_t>& m_visited;
     int32_t m_super = -1;
+    // Objects and arrays not closed yet: the others are closed when they are added.
+    size_t m_open = 0;
 };
 
 int CJsonTokenizer::Run() {
     bool comment = false;
     for (int32_t p = 0; p < m_length; ++p) {
         const char16_t c = m_text[p];
+        if (c == u' ') {
+            continue; // the most common character outside strings, in or out of a comment
+        }
+        if (c == 0) {
+            m_length = p;
+            break;
+        }
         if (comment) {
             if (c == u'\r' || c == u'\n') {
                 comment = false;
@@ -149,12 +164,11 @@ int CJsonTokenizer::Run() {
             return result;
         }
     }
-    for (const CJsonToken& token : m_tokens) {
-        if (token.IsOpen()) {
-            return CXmlDocument::JsonIncomplete;
-        }
+    // Positions are 32-bit: a text that goes on past the last one is refused.
+    if (m_length == INT32_MAX && m_text[INT32_MAX] != 0) {
+        return CXmlDocument::JsonInvalid;
     }
-    return CXmlDocument::JsonOk;
+    return m_open > 0 ? CXmlDocument::JsonIncomplete : CXmlDocument::JsonOk;
 }
 
 int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
@@ -173,7 +187,15 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
                 break;
             }
             token.end = p + 1;
+            --m_open;
             m_super = token.parent;
+            if (token.type == CJsonToken::Array && token.size > 1 && token.parent != -1) {
+                const CJsonToken& key = m_tokens[static_cast<size_t>(token.parent)];
+                if (key.type == CJsonToken::String && key.parent != -1 &&
+                    m_tokens[static_cast<size_t>(key.parent)].type == CJsonToken::Object) {
+                    m_links[static_cast<size_t>(key.parent)].extraChildren += token.size - 1;
+                }
+            }
             break;
         }
         if (token.parent == -1) {
@@ -183,11 +205,11 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
             break;
         }
         visited.push_back(i);
-        i = m_jump[static_cast<size_t>(i)];
+        i = m_links[static_cast<size_t>(i)].jump;
     }
     // Every closed token passed on the way now leads straight to where the walk stopped.
     for (int32_t v : visited) {
-        m_jump[static_cast<size_t>(v)] = i;
+        m_links[static_cast<size_t>(v)].jump = i;
     }
     return result;
 }
@@ -195,11 +217,17 @@ int CJsonTokenizer::Close(int32_t p, int32_t wanted) {
 int CJsonTokenizer::String(int32_t& p) {
     const int32_t start = p + 1;
     for (int32_t q = start; q < m_length; ++q) {
-        // Ordinary characters in a tight loop: only a quote or a backslash needs a look.
-        while (q < m_length && m_text[q] != u'"' && m_text[q] != u'\\') {
+        // Ordinary characters in a tight loop: only a quote, a backslash or the end needs a look.
+        // Letters lie above the backslash, so most characters take one comparison.
+        while (q < m_length) {
+            const char16_t c = m_text[q];
+            if (c <= u'\\' && (c == u'"' || c == u'\\' || c == 0)) {
+                break;
+            }
             ++q;
         }
-        if (q == m_length) {
+        if (q == m_length || m_text[q] == 0) {
+            m_length = q;
             break;
         }
         const char16_t c = m_text[q];
@@ -208,11 +236,11 @@ int CJsonTokenizer::String(int32_t& p) {
             p = q;
             return CXmlDocument::JsonOk;
         }
-        if (c == u'\\' && q + 1 < m_length) {
+        if (c == u'\\' && q + 1 < m_length && m_text[q + 1] != 0) {
             ++q;
             const char16_t e = m_text[q];
             if (e == u'u') {
-                for (int k = 0; k < 4 && q + 1 < m_length; ++k) {
+                for (int k = 0; k < 4 && q + 1 < m_length && m_text[q + 1] != 0; ++k) {
                     if (!IsHexDigit(m_text[q + 1])) {
                         return CXmlDocument::JsonInvalid;
                     }
@@ -230,7 +258,7 @@ int CJsonTokenizer::String(int32_t& p) {
 
 int CJsonTokenizer::Primitive(int32_t& p) {
     int32_t q = p;
-    for (; q < m_length && !EndsPrimitive(m_text[q]); ++q) {
+    for (; q < m_length && m_text[q] != 0 && !EndsPrimitive(m_text[q]); ++q) {
         if (m_text[q] < 0x20 || m_text[q] > 0x7E) {
             return CXmlDocument::JsonInvalid;
         }
@@ -244,8 +272,9 @@ int CJsonTokenizer::Primitive(int32_t& p) {
 // stack of the containers being filled.
 class CJsonTreeBuilder {
 public:
-    CJsonTreeBuilder(const char16_t* text, const std::vector<CJsonToken>& tokens)
-        : m_text(text), m_tokens(tokens) {}
+    CJsonTreeBuilder(const char16_t* text, const std::vector<CJsonToken>& tokens,
+                     const std::vector<CJsonScratch::CLinks>& links)
+        : m_text(text), m_tokens(tokens), m_links(links) {}
 
     void Run(CXmlElement* root);
 
@@ -254,11 +283,14 @@ private:
         int32_t index;        // the container's token
         int32_t size;         // its members or items
         CXmlElement* element; // null: tokens are used up, nothing is built
-        CString itemName;     // arrays: the name of every item
-        int32_t done = 0;     // members or items finished
-        int32_t used = 1;     // tokens used, the container's own included
-        int phase = 0;        // 0 next member, 1 key (or item) under way, 2 value under way
+        // Arrays: the name of every item, trimmed, in the text (or a constant).
+        const char16_t* itemName = nullptr;
+        size_t itemLength = 0;
+        int32_t done = 0; // members or items finished
+        int32_t used = 1; // tokens used, the container's own included
+        int phase = 0;    // 0 next member, 1 key (or item) under way, 2 value under way
         bool valueIsArray = false;
+        bool isObject = false;
         CXmlElement* member = nullptr;
     };
 
@@ -271,11 +303,16 @@ private:
     CString Text(const CJsonToken& token) const {
         return CString(m_text + token.start, token.end - token.start);
     }
+    // Into the element's own text, keeping no temporary.
+    void SetText(CString& target, const CJsonToken& token) const {
+        target.Str().assign(m_text + token.start, static_cast<size_t>(token.end - token.start));
+    }
     // Tokens used by a string or primitive, or -1 when a container was pushed.
     int32_t Enter(int32_t index, CXmlElement* element);
 
     const char16_t* m_text;
     const std::vector<CJsonToken>& m_tokens;
+    const std::vector<CJsonScratch::CLinks>& m_links;
     std::vector<Frame> m_stack;
 };
 
@@ -287,12 +324,12 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
     switch (token.type) {
     case CJsonToken::Primitive:
         if (token.size == 0 && element) {
-            element->value = Text(token);
+            SetText(element->value, token);
         }
         return 1;
     case CJsonToken::String:
         if (element) {
-            (token.size == 0 ? element->value : element->name) = Text(token);
+            SetText(token.size == 0 ? element->value : element->name, token);
         }
         return 1;
     case CJsonToken::Object:
@@ -300,21 +337,35 @@ int32_t CJsonTreeBuilder::Enter(int32_t index, CXmlElement* element) {
         // Members and items become children of the element (a member's array items too).
         if (element) {
             auto& children = element->children;
-            const size_t needed = children.size() + static_cast<size_t>(token.size);
+            const size_t needed = children.size() + static_cast<size_t>(token.size) +
+                                  static_cast<size_t>(m_links[static_cast<size_t>(index)].extraChildren);
             if (needed > children.capacity()) {
                 children.reserve(std::max(needed, 2 * children.capacity()));
             }
         }
-        Frame frame{index, token.size, element, CString()};
+        Frame frame{index, token.size, element};
+        frame.isObject = token.type == CJsonToken::Object;
         if (token.type == CJsonToken::Array) {
             if (token.parent != -1 && At(token.parent).type == CJsonToken::String) {
-                frame.itemName = Text(At(token.parent));
+                const CJsonToken& key = At(token.parent);
+                const char16_t* first = m_text + key.start;
+                const char16_t* last = m_text + key.end;
+                // Trimmed as CString::Trim does, without making a text for it.
+                auto isSpace = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+                while (last > first && isSpace(last[-1])) {
+                    --last;
+                }
+                while (first < last && isSpace(*first)) {
+                    ++first;
+                }
+                frame.itemName = first;
+                frame.itemLength = static_cast<size_t>(last - first);
             } else {
                 frame.itemName = u"unknown";
+                frame.itemLength = 7;
             }
-            frame.itemName.Trim();
         }
-        m_stack.push_back(std::move(frame));
+        m_stack.push_back(frame);
         return -1;
     }
     default:
@@ -329,7 +380,7 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
         if (pending >= 0) {
             f.used += pending;
             pending = -1;
-            if (f.phase == 1 && At(f.index).type == CJsonToken::Object) {
+            if (f.phase == 1 && f.isObject) {
                 f.phase = 2;
                 pending = Enter(f.index + f.used, f.valueIsArray ? f.element : f.member);
                 continue; // f may be gone: Enter can grow the stack
@@ -344,7 +395,7 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
         }
         const int32_t k = f.index + f.used;
         f.phase = 1;
-        if (At(f.index).type == CJsonToken::Object) {
+        if (f.isObject) {
             // A key must be followed by its value.
             f.valueIsArray = At(k + 1).type == CJsonToken::Array;
             // An array value adds its items to this element; its key names them.
@@ -352,7 +403,7 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
         } else {
             f.member = f.element ? f.element->AddChild() : nullptr;
             if (f.member) {
-                f.member->name = f.itemName;
+                f.member->name.Str().assign(f.itemName, f.itemLength);
             }
         }
         pending = Enter(k, f.member);
@@ -364,23 +415,23 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
 int CXmlDocument::ParseJson(LPCWSTR text) {
     try {
         Clear();
-        const size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
-        if (length > static_cast<size_t>(INT32_MAX)) {
-            return JsonInvalid; // positions are 32-bit
+        if (!text) {
+            text = u"";
         }
         CJsonScratch& scratch = CJsonScratch::ForThisThread();
-        scratch.Start(length);
+        scratch.Start();
         struct CFinish {
             CJsonScratch& scratch;
             ~CFinish() { scratch.Finish(); }
         } finish{scratch};
-        CJsonTokenizer tokenizer(text, static_cast<int32_t>(length), scratch);
+        // The text ends at its first zero, which the tokenizer finds as it goes: no walk of its own.
+        CJsonTokenizer tokenizer(text, INT32_MAX, scratch);
         const int result = tokenizer.Run();
         if (result != JsonOk) {
             return result;
         }
         root.name = u"JSON";
-        CJsonTreeBuilder(text, tokenizer.Tokens()).Run(&root);
+        CJsonTreeBuilder(text, tokenizer.Tokens(), scratch.links).Run(&root);
         return JsonOk;
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-class CJsonToken {
+// Final, so that the virtual destructor is known to do nothing and a list of tokens is let
+// go of without a call per token.
+class CJsonToken final {
 public:
     enum Type : int32_t { None = 0, Object = 1, Array = 2, String = 3, Primitive = 4 };
 

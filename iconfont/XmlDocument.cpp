@@ -1,10 +1,15 @@
 #include "iconfont/XmlDocument.h"
 
+#include <cstdint>
 #include <new>
 
 // Elements in blocks: a map file of thousands of glyphs makes tens of thousands of elements,
 // and one allocation per element was most of the reader's time. The whole tree is torn down
 // by one walk over the blocks, which needs no work list and never recurses.
+//
+// A torn-down element stays made, emptied, in its block: the next document of the thread
+// (icon maps are read one after another) takes it with the storage its texts and child list
+// had, so that a map read again allocates little. Only small storage is kept that way.
 class CXmlNodePool {
 public:
     CXmlNodePool() = default;
@@ -12,9 +17,9 @@ public:
     CXmlNodePool& operator=(const CXmlNodePool&) = delete;
     ~CXmlNodePool() { DestroyAll(); }
 
-    CXmlElement* New() {
+    [[gnu::always_inline]] CXmlElement* New() {
         if (m_blocks.empty() || m_used == kBlockElements) {
-            std::vector<std::unique_ptr<Slot[]>>& spare = SpareBlocks();
+            std::vector<std::unique_ptr<Slot[]>>& spare = SpareBlocks().blocks;
             if (spare.empty()) {
                 m_blocks.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockElements]));
             } else {
@@ -24,38 +29,48 @@ public:
             m_used = 0;
         }
         Slot& slot = m_blocks.back()[m_used];
-        auto* element = new (slot.bytes) CXmlElement;
-        slot.alive = true;
+        auto* element = reinterpret_cast<CXmlElement*>(slot.bytes);
+        if (slot.state != Spare) {
+            new (slot.bytes) CXmlElement;
+        }
+        slot.state = Alive;
         ++m_used;
         return element;
     }
     // An element released on its own (a subtree removed from the tree).
-    static void Destroyed(CXmlElement* element) { reinterpret_cast<Slot*>(element)->alive = false; }
+    static void Destroyed(CXmlElement* element) { reinterpret_cast<Slot*>(element)->state = Empty; }
 
-    // Destroys every element still alive and gives the memory back. Links between pooled
-    // elements are let go first, so no destructor reaches another element.
+    // Empties every element still alive and gives the blocks back. Links between pooled
+    // elements are let go first, so no element reaches another.
     void DestroyAll() {
         for (size_t b = 0; b < m_blocks.size(); ++b) {
             const size_t used = b + 1 == m_blocks.size() ? m_used : kBlockElements;
+            // A child in the same block is pooled without a look at it: reading every child
+            // ahead of the walk was most of the teardown's time.
+            const auto blockStart = reinterpret_cast<std::uintptr_t>(m_blocks[b].get());
+            const auto blockEnd = blockStart + sizeof(Slot) * kBlockElements;
             for (size_t i = 0; i < used; ++i) {
                 Slot& slot = m_blocks[b][i];
-                if (!slot.alive) {
+                if (slot.state != Alive) {
                     continue;
                 }
                 auto* element = reinterpret_cast<CXmlElement*>(slot.bytes);
                 for (auto& child : element->children) {
-                    if (child && child->m_pooled) {
+                    const auto at = reinterpret_cast<std::uintptr_t>(child.get());
+                    if (child && ((at >= blockStart && at < blockEnd) || child->m_pooled)) {
                         static_cast<void>(child.release());
                     }
                 }
-                element->~CXmlElement();
-                slot.alive = false;
+                Recycle(*element);
+                slot.state = Spare;
             }
         }
-        std::vector<std::unique_ptr<Slot[]>>& spare = SpareBlocks();
+        SpareList& spare = SpareBlocks();
         for (auto& block : m_blocks) {
-            if (spare.size() < kSpareBlocks) {
-                spare.push_back(std::move(block));
+            if (spare.blocks.size() < kSpareBlocks) {
+                spare.blocks.push_back(std::move(block));
+            } else {
+                DestroyBlock(block);
             }
         }
         m_blocks.clear();
@@ -64,15 +79,55 @@ public:
 
 private:
     static constexpr size_t kBlockElements = 512;
+    // Storage an emptied element keeps for the next one: enough for a glyph's name, value
+    // and members, little enough that a thread's spare blocks stay a few megabytes.
+    static constexpr size_t kKeptTextUnits = 23;
+    static constexpr size_t kKeptChildren = 8;
+    enum State : unsigned char { Empty, Alive, Spare };
     struct Slot {
         alignas(CXmlElement) unsigned char bytes[sizeof(CXmlElement)];
-        bool alive;
+        State state = Empty; // Alive and Spare slots hold a made element
     };
-    // Blocks of documents gone, kept for the next document of the thread (icon maps are
-    // read one after another), so that their memory is not fetched from the system anew.
+
+    // Back to the state of a new element, keeping small storage. Children not from a pool
+    // (the only ones left in the list) are freed here.
+    static void Recycle(CXmlElement& element) {
+        if (element.children.capacity() > kKeptChildren) {
+            decltype(element.children)().swap(element.children);
+        } else {
+            element.children.clear();
+        }
+        for (CString* text : {&element.name, &element.value}) {
+            if (text->Str().capacity() > kKeptTextUnits) {
+                std::u16string().swap(text->Str());
+            } else {
+                text->Empty();
+            }
+        }
+        element.childCursor = -1;
+    }
+    static void DestroyBlock(std::unique_ptr<Slot[]>& block) {
+        for (size_t i = 0; i < kBlockElements; ++i) {
+            if (block[i].state == Spare) {
+                reinterpret_cast<CXmlElement*>(block[i].bytes)->~CXmlElement();
+                block[i].state = Empty;
+            }
+        }
+        block.reset();
+    }
+
+    // Blocks of documents gone, kept for the next document of the thread.
     static constexpr size_t kSpareBlocks = 128;
-    static std::vector<std::unique_ptr<Slot[]>>& SpareBlocks() {
-        thread_local std::vector<std::unique_ptr<Slot[]>> spare;
+    struct SpareList {
+        std::vector<std::unique_ptr<Slot[]>> blocks;
+        ~SpareList() {
+            for (auto& block : blocks) {
+                DestroyBlock(block);
+            }
+        }
+    };
+    static SpareList& SpareBlocks() {
+        thread_local SpareList spare;
         return spare;
     }
     std::vector<std::unique_ptr<Slot[]>> m_blocks;

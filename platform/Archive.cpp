@@ -60,7 +60,8 @@ size_t StringLengthPrefix(BYTE* out, ULONGLONG length, BOOL unicode) {
 } // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
-    : m_file(file), m_mode(mode), m_buffer(static_cast<size_t>(std::max(bufferSize, 64))) {
+    : m_file(file), m_mode(mode), m_buffer(static_cast<size_t>(std::max(bufferSize, 64))),
+      m_in(m_buffer.data()) {
     if (!file) {
         AfxThrowInvalidArgException();
     }
@@ -131,25 +132,35 @@ UINT CArchive::Read(void* buffer, UINT count) {
     CheckLoading();
     BYTE* out = static_cast<BYTE*>(buffer);
     size_t done = std::min<size_t>(count, m_end - m_current);
-    std::memcpy(out, m_buffer.data() + m_current, done);
-    m_current += done;
+    if (done > 0) {
+        std::memcpy(out, m_in + m_current, done);
+        m_current += done;
+    }
     while (done < count) {
         size_t want = count - done;
-        if (want >= m_buffer.size()) {
+        const BYTE* lent = nullptr;
+        size_t lentSize = 0;
+        if (m_file->LendForReading(lent, lentSize)) {
+            m_in = lent;
+            m_current = 0;
+            m_end = lentSize;
+        } else if (want >= m_buffer.size()) {
             UINT n = m_file->Read(out + done, static_cast<UINT>(want));
             done += n;
             if (n == 0) {
                 break;
             }
             continue;
+        } else {
+            m_in = m_buffer.data();
+            m_current = 0;
+            m_end = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
         }
-        m_current = 0;
-        m_end = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
         if (m_end == 0) {
             break;
         }
         size_t n = std::min(want, m_end);
-        std::memcpy(out + done, m_buffer.data(), n);
+        std::memcpy(out + done, m_in, n);
         m_current = n;
         done += n;
     }
@@ -160,7 +171,7 @@ void CArchive::ReadExact(void* buffer, size_t count) {
     CheckLoading();
     BYTE* out = static_cast<BYTE*>(buffer);
     if (count <= m_end - m_current) {
-        std::memcpy(out, m_buffer.data() + m_current, count);
+        std::memcpy(out, m_in + m_current, count);
         m_current += count;
         return;
     }
@@ -315,16 +326,11 @@ void CArchive::ReadText(CString& text, ULONGLONG length, int charSize) {
     try {
         if (charSize == 2 && std::endian::native == std::endian::little &&
             count * sizeof(char16_t) <= m_end - m_current) {
-            const BYTE* source = m_buffer.data() + m_current;
-            if (reinterpret_cast<std::uintptr_t>(source) % alignof(char16_t) == 0) {
-                // Straight from the buffer into the text's own storage: no zeroing first, and
-                // a text loaded again keeps its allocation.
-                text.Str().assign(reinterpret_cast<const char16_t*>(source), count);
-            } else {
-                std::u16string units(count, u'\0');
-                std::memcpy(units.data(), source, count * sizeof(char16_t));
-                text = CString(std::move(units));
-            }
+            // Straight from the buffer into the text's own storage, aligned or not: a text
+            // loaded again keeps its allocation. Resizing first changes nothing if it throws.
+            std::u16string& units = text.Str();
+            units.resize(count);
+            std::memcpy(units.data(), m_in + m_current, count * sizeof(char16_t));
             m_current += count * sizeof(char16_t);
             return;
         }
@@ -359,6 +365,127 @@ void CArchive::ReadText(CString& text, ULONGLONG length, int charSize) {
     }
 }
 
+namespace {
+// The units and prefix bytes of a wide text whose prefix and units all lie in [p, p + avail).
+// Texts of 2^32 units and more, and 8-bit texts, are left to the reading one at a time.
+[[gnu::always_inline]] inline bool WideTextAt(const BYTE* p, size_t avail, size_t& units, size_t& prefix) {
+    if (avail < 4 || p[0] != 0xFF || p[1] != 0xFE || p[2] != 0xFF) {
+        return false;
+    }
+    if (p[3] < 0xFF) {
+        units = p[3];
+        prefix = 4;
+    } else if (avail < 6) {
+        return false;
+    } else if (const WORD word = static_cast<WORD>(p[4] | (p[5] << 8)); word < 0xFFFF) {
+        units = word;
+        prefix = 6;
+    } else if (avail < 10) {
+        return false;
+    } else {
+        const DWORD dword = static_cast<DWORD>(p[6]) | (static_cast<DWORD>(p[7]) << 8) |
+                            (static_cast<DWORD>(p[8]) << 16) | (static_cast<DWORD>(p[9]) << 24);
+        if (dword == 0xFFFFFFFF || dword > static_cast<DWORD>(std::numeric_limits<int>::max())) {
+            return false;
+        }
+        units = dword;
+        prefix = 10;
+    }
+    return units <= (avail - prefix) / sizeof(char16_t);
+}
+} // namespace
+
+bool CArchive::LoadTextsInPlace(std::vector<CString>& items, DWORD_PTR count) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    }
+    const BYTE* const begin = m_in + m_current;
+    const size_t avail = m_end - m_current;
+    // Every allocation first, while the texts are checked: the texts kept grow their storage
+    // (their text unchanged), new ones are made aside. Should any of it throw or a text not be
+    // there, items is as it was.
+    const size_t kept = std::min<size_t>(items.size(), count);
+    std::vector<CString> added;
+    size_t units = 0;
+    size_t prefix = 0;
+    size_t at = 0;
+    for (DWORD_PTR i = 0; i < count; ++i) {
+        if (!WideTextAt(begin + at, avail - at, units, prefix)) {
+            return false;
+        }
+        if (i < kept) {
+            if (items[i].Str().capacity() < units) {
+                items[i].Str().reserve(units);
+            }
+        } else {
+            if (added.empty()) {
+                // The count is not checked yet: past this the list grows with texts that are there.
+                added.reserve(std::min<size_t>(count - kept, size_t(1) << 16));
+            }
+            std::u16string text(units, u'\0');
+            std::memcpy(text.data(), begin + at + prefix, units * sizeof(char16_t));
+            added.emplace_back(std::move(text));
+        }
+        at += prefix + units * sizeof(char16_t);
+    }
+    const size_t total = at;
+    items.reserve(count);
+    // Nothing below allocates or throws.
+    at = 0;
+    for (size_t i = 0; i < kept; ++i) {
+        WideTextAt(begin + at, avail - at, units, prefix);
+        std::u16string& text = items[i].Str();
+        if (text.size() != units) {
+            text.resize(units);
+        }
+        std::memcpy(text.data(), begin + at + prefix, units * sizeof(char16_t));
+        at += prefix + units * sizeof(char16_t);
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    for (CString& text : added) {
+        items.push_back(std::move(text));
+    }
+    m_current += total;
+    return true;
+}
+
+bool CArchive::StoreTextsInPlace(const std::vector<CString>& items) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    }
+    CheckStoring();
+    BYTE prefix[kLongestLengthPrefix];
+    size_t total = 0;
+    for (const CString& item : items) {
+        const size_t units = item.Str().size();
+        total += (units < 0xFF ? 4 : StringLengthPrefix(prefix, units, TRUE)) + units * sizeof(char16_t);
+    }
+    // Small lists are not worth a call to the file.
+    if (total < m_buffer.size() - m_current) {
+        return false;
+    }
+    Flush();
+    BYTE* out = m_file->LendForWriting(total);
+    if (!out) {
+        return false;
+    }
+    for (const CString& item : items) {
+        const std::u16string& units = item.Str();
+        if (units.size() < 0xFF) {
+            out[0] = 0xFF;
+            out[1] = 0xFE;
+            out[2] = 0xFF;
+            out[3] = static_cast<BYTE>(units.size());
+            out += 4;
+        } else {
+            out += StringLengthPrefix(out, units.size(), TRUE);
+        }
+        std::memcpy(out, units.data(), units.size() * sizeof(char16_t));
+        out += units.size() * sizeof(char16_t);
+    }
+    return true;
+}
+
 CArchive& operator<<(CArchive& ar, const CString& text) {
     ar.CheckStoring();
     const std::u16string& units = text.Str();
@@ -386,7 +513,7 @@ ULONGLONG CArchive::ReadTextLength(int& charSize) {
     CheckLoading();
     // The common case, a wide text shorter than 255 units with its prefix in the buffer,
     // without a call per byte.
-    const BYTE* p = m_buffer.data() + m_current;
+    const BYTE* p = m_in + m_current;
     if (m_end - m_current >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0xFF && p[3] < 0xFF) {
         m_current += 4;
         charSize = 2;

@@ -75,6 +75,14 @@ public:
     friend LUMIFROST_API CArchive& operator>>(CArchive& ar, CString& text);
 
 private:
+    friend class CStringArray;
+    // Loads count wide texts that all lie in the buffer into items, in place of what items held:
+    // every allocation comes before the first text changes, and texts already there keep their
+    // storage. Answers false, having read nothing, when not all of them are there.
+    bool LoadTextsInPlace(std::vector<CString>& items, DWORD_PTR count);
+    // Stores the texts in one piece of the file when it lends one; answers false, having
+    // stored nothing, when it does not.
+    bool StoreTextsInPlace(const std::vector<CString>& items);
     void CheckStoring();
     void CheckLoading();
     void ReadExact(void* buffer, size_t count);
@@ -87,8 +95,9 @@ private:
     CFile* m_file;
     UINT m_mode;
     std::vector<BYTE> m_buffer;
-    size_t m_current = 0; // next byte to read, or next free byte when storing
-    size_t m_end = 0;     // end of the valid bytes when loading
+    const BYTE* m_in = nullptr; // the bytes being loaded: m_buffer's, or those the file lent
+    size_t m_current = 0;       // next byte to read, or next free byte when storing
+    size_t m_end = 0;           // end of the valid bytes when loading
 };
 
 // The framework's text length prefix. With unicode set, the tag byte 0xFF and the word

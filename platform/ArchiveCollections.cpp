@@ -16,6 +16,9 @@ constexpr DWORD_PTR kReserveLimit = 1 << 16;
 void CStringArray::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(m_items.size());
+        if (ar.StoreTextsInPlace(m_items)) {
+            return;
+        }
         for (const CString& item : m_items) {
             ar << item;
         }
@@ -25,6 +28,9 @@ void CStringArray::Serialize(CArchive& ar) {
     // Every text takes at least its one-byte length prefix.
     ar.RequireRemaining(count, 1);
     try {
+        if (ar.LoadTextsInPlace(m_items, count)) {
+            return;
+        }
         std::vector<CString> items;
         items.reserve(std::min(count, kReserveLimit));
         for (DWORD_PTR i = 0; i < count; ++i) {

@@ -205,6 +205,42 @@ CMemFile::CMemFile(const void* data, size_t size) {
     m_data.assign(bytes, bytes + size);
 }
 
+bool CFile::LendForReading(const BYTE*&, size_t&) {
+    return false;
+}
+
+bool CMemFile::LendForReading(const BYTE*& data, size_t& size) {
+    const size_t from = std::min(m_position, m_data.size());
+    data = m_data.data() + from;
+    size = m_data.size() - from;
+    m_position = std::max(m_position, m_data.size());
+    return true;
+}
+
+BYTE* CFile::LendForWriting(size_t) {
+    return nullptr;
+}
+
+BYTE* CMemFile::LendForWriting(size_t size) {
+    try {
+        const size_t end = m_position + size;
+        if (end > m_data.capacity()) {
+            // Room for what usually follows a large piece, so that it does not copy it again.
+            m_data.reserve(std::max({end + end / 4, 2 * m_data.capacity(), size_t(4096)}));
+        }
+        if (end > m_data.size()) {
+            m_data.resize(end);
+        }
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    } catch (const std::length_error&) {
+        AfxThrowMemoryException();
+    }
+    BYTE* window = m_data.data() + m_position;
+    m_position += size;
+    return window;
+}
+
 BOOL CMemFile::Open(LPCWSTR, UINT, CFileException* error) {
     if (error) {
         error->m_cause = CFileException::genericException;

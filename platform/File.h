@@ -52,6 +52,15 @@ public:
     // Closes without raising.
     virtual void Abort();
 
+    // A file in memory lends an archive its bytes from the position to the end and moves the
+    // position past them, so the archive reads them in place; the archive seeks back over
+    // what it leaves unread. The bytes stay valid until the file is next written or closed.
+    // Other files lend nothing and answer false.
+    virtual bool LendForReading(const BYTE*& data, size_t& size);
+    // The same for writing: size bytes at the position, which moves past them, for the caller
+    // to fill at once. Null from files that lend nothing.
+    virtual BYTE* LendForWriting(size_t size);
+
     CString GetFilePath() const { return m_path; }
     CString GetFileName() const;
 
@@ -81,6 +90,8 @@ public:
     void Flush() override {}
     void Close() override;
     void Abort() override { Close(); }
+    bool LendForReading(const BYTE*& data, size_t& size) override;
+    BYTE* LendForWriting(size_t size) override;
 
     const std::vector<BYTE>& GetData() const { return m_data; }
     // Hands over the bytes and leaves the file empty.

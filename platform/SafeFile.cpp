@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -168,7 +169,9 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 } // namespace
 
 std::string ErrorText(int error) {
-    return std::strerror(error);
+    // strerror_r: publishing copies on several threads, and strerror may share one buffer.
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 CSafeFolder::CSafeFolder(CSafeFolder&& other) noexcept
@@ -265,7 +268,7 @@ std::string CSafeFolder::OpenBelow(const std::string& relative, bool create, CSa
 }
 
 std::string CSafeFolder::Replace(const std::string& name, int sourceFd, const std::string& sourcePath,
-                                 const void* data, size_t size, CFileBatch* batch) const {
+                                 const void* data, size_t size, CFileBatch* batch, size_t order) const {
     const std::string target = Joined(m_path, name);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         return target + ": not a file name";
@@ -323,7 +326,7 @@ std::string CSafeFolder::Replace(const std::string& name, int sourceFd, const st
         return target + ": cannot write: " + ErrorText(error);
     }
     if (batch) {
-        batch->Add(m_fd, temporary, name, target);
+        batch->Add(m_fd, temporary, name, target, order);
         return {};
     }
     if (::renameat(m_fd, temporary.c_str(), m_fd, name.c_str()) != 0) {
@@ -340,17 +343,17 @@ std::string CSafeFolder::Replace(const std::string& name, int sourceFd, const st
 
 std::string CSafeFolder::WriteFile(const std::string& name, const void* data, size_t size,
                                    CFileBatch* batch) const {
-    return Replace(name, -1, {}, data, size, batch);
+    return Replace(name, -1, {}, data, size, batch, kArrivalOrder);
 }
 
-std::string CSafeFolder::CopyFile(const std::string& source, const std::string& name,
-                                  CFileBatch* batch) const {
+std::string CSafeFolder::CopyFile(const std::string& source, const std::string& name, CFileBatch* batch,
+                                  size_t order) const {
     std::string error;
     const int fd = OpenRegularFile(source, error);
     if (fd < 0) {
         return error;
     }
-    error = Replace(name, fd, source, nullptr, 0, batch);
+    error = Replace(name, fd, source, nullptr, 0, batch, order);
     ::close(fd);
     return error;
 }
@@ -365,9 +368,10 @@ CFileBatch::~CFileBatch() {
 }
 
 void CFileBatch::Add(int folderFd, const std::string& temporary, const std::string& name,
-                     const std::string& target) {
+                     const std::string& target, size_t order) {
     struct stat info {};
     ::fstat(folderFd, &info);
+    std::lock_guard<std::mutex> guard(m_mutex);
     size_t index = 0;
     while (index < m_folders.size() && !(m_devices[index] == info.st_dev && m_inodes[index] == info.st_ino)) {
         ++index;
@@ -377,11 +381,13 @@ void CFileBatch::Add(int folderFd, const std::string& temporary, const std::stri
         m_devices.push_back(info.st_dev);
         m_inodes.push_back(info.st_ino);
     }
-    m_staged.push_back({index, temporary, name, target});
+    m_staged.push_back({order, index, temporary, name, target});
 }
 
 std::vector<std::string> CFileBatch::Commit() {
     std::vector<std::string> errors;
+    std::stable_sort(m_staged.begin(), m_staged.end(),
+                     [](const CStaged& a, const CStaged& b) { return a.order < b.order; });
     // One flush per file system for every staged file's data, before any takes its name.
     std::vector<std::pair<dev_t, int>> flushed; // device, errno (0 when it worked)
     for (size_t i = 0; i < m_folders.size(); ++i) {

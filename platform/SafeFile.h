@@ -10,6 +10,7 @@
 #include "Types.h"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,12 @@ public:
     // under its temporary name for the batch's Commit.
     std::string WriteFile(const std::string& name, const void* data, size_t size,
                           CFileBatch* batch = nullptr) const;
-    // Replaces the file `name` in this folder by a copy of the regular file `source`.
-    std::string CopyFile(const std::string& source, const std::string& name,
-                         CFileBatch* batch = nullptr) const;
+    // Replaces the file `name` in this folder by a copy of the regular file `source`. Copies
+    // into one batch may run on several threads; `order` then says where the file goes among
+    // the batch's files (see CFileBatch).
+    std::string CopyFile(const std::string& source, const std::string& name, CFileBatch* batch = nullptr,
+                         size_t order = kArrivalOrder) const;
+    static constexpr size_t kArrivalOrder = static_cast<size_t>(-1);
 
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
@@ -48,7 +52,7 @@ public:
 
 private:
     std::string Replace(const std::string& name, int sourceFd, const std::string& sourcePath,
-                        const void* data, size_t size, CFileBatch* batch) const;
+                        const void* data, size_t size, CFileBatch* batch, size_t order) const;
 
     int m_fd = -1;
     std::string m_path;
@@ -57,6 +61,8 @@ private:
 // Many new files put in place together: their data is flushed with one sync of each file
 // system instead of one per file, then each is renamed over its name, then every folder is
 // synced once. Until Commit the old files stay as they were; what is not committed is removed.
+// Files may be added from several threads at once; Commit takes them by their order, those
+// of the same order as they came, so what it reports does not depend on which thread was first.
 class LUMIFROST_API CFileBatch {
 public:
     CFileBatch() = default;
@@ -68,9 +74,11 @@ public:
 
 private:
     friend class CSafeFolder;
-    void Add(int folderFd, const std::string& temporary, const std::string& name, const std::string& target);
+    void Add(int folderFd, const std::string& temporary, const std::string& name, const std::string& target,
+             size_t order);
 
     struct CStaged {
+        size_t order;
         size_t folder;
         std::string temporary;
         std::string name;
@@ -80,6 +88,7 @@ private:
     std::vector<unsigned long> m_devices;
     std::vector<unsigned long> m_inodes;
     std::vector<CStaged> m_staged;
+    std::mutex m_mutex; // guards the lists while files are added
 };
 
 // Reads a whole regular file of at most maxSize bytes. Devices, FIFOs, folders and sockets are

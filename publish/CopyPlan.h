@@ -19,6 +19,15 @@ public:
     // one copy per source.
     void Run(const Copier& copy) const;
 
+    // The same with up to `workers` targets copied at once, each target's sources still tried
+    // in turn. copy is called from several threads with the target's index (below
+    // TargetCount()), so that what it reports can be put in the plan's order afterwards.
+    // The first exception a copy raises is raised here once every worker has stopped.
+    using IndexedCopier = std::function<bool(size_t index, const std::filesystem::path& source,
+                                             const std::filesystem::path& target)>;
+    void RunInParallel(unsigned workers, const IndexedCopier& copy) const;
+    size_t TargetCount() const { return m_targets.size(); }
+
 private:
     struct CTarget {
         std::filesystem::path target;

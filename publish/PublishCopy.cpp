@@ -8,9 +8,12 @@
 #include "publish/PublishPaths.h"
 #include "settings/PlayerSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -32,19 +35,30 @@ void CopyPublishedFiles(const CStringArray& tracks, const CPublishSetup& setup, 
         std::string error;
     };
     std::map<std::string, COpened> opened;
-    auto folderBelow = [&](const CSafeFolder& base, const std::string& sub) -> const CSafeFolder* {
+    std::mutex openedMutex; // the media copies run in several threads
+    auto folderBelowFor = [&](const CSafeFolder& base, const std::string& sub,
+                              std::vector<std::string>& failures) -> const CSafeFolder* {
         if (!base.IsOpen()) {
             return nullptr; // already reported
         }
+        std::lock_guard<std::mutex> guard(openedMutex);
         auto [it, fresh] = opened.try_emplace(base.Path() + "\n" + sub);
         if (fresh) {
             it->second.error = base.OpenBelow(sub, true, it->second.folder);
         }
         if (!it->second.error.empty()) {
-            fail(it->second.error);
+            failures.push_back(it->second.error);
             return nullptr;
         }
         return &it->second.folder;
+    };
+    auto folderBelow = [&](const CSafeFolder& base, const std::string& sub) -> const CSafeFolder* {
+        std::vector<std::string> failures;
+        const CSafeFolder* folder = folderBelowFor(base, sub, failures);
+        for (const std::string& error : failures) {
+            fail(error);
+        }
+        return folder;
     };
 
     CSafeFolder rootFolderHandle;
@@ -82,7 +96,12 @@ void CopyPublishedFiles(const CStringArray& tracks, const CPublishSetup& setup, 
             planMedia(entry.cover);
         }
     }
-    plan.Run([&](const fs::path& source, const fs::path& target) {
+    // The copies run a few at a time, as the kernel copies each file's bytes on the thread
+    // that asked. Each target keeps what it reports, and stages its file under its place in
+    // the plan; both are taken in the plan's order, so the result is that of copying in turn.
+    std::vector<std::vector<std::string>> failures(plan.TargetCount());
+    const unsigned workers = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    plan.RunInParallel(workers, [&](size_t index, const fs::path& source, const fs::path& target) {
         // A missing source or one that is no file is the host's to warn about; a later
         // track's missing file leaves the earlier copy, as copying in order would.
         struct stat info {};
@@ -90,17 +109,23 @@ void CopyPublishedFiles(const CStringArray& tracks, const CPublishSetup& setup, 
                                                : !S_ISREG(info.st_mode)) {
             return false;
         }
-        const CSafeFolder* into = folderBelow(rootFolderHandle, target.parent_path().string());
+        const CSafeFolder* into =
+            folderBelowFor(rootFolderHandle, target.parent_path().string(), failures[index]);
         if (!into) {
             return true; // no other source reaches a folder that is refused
         }
-        if (std::string error = into->CopyFile(source.string(), target.filename().string(), &batch);
+        if (std::string error = into->CopyFile(source.string(), target.filename().string(), &batch, index);
             !error.empty()) {
-            fail(error);
+            failures[index].push_back(error);
             return false;
         }
         return true;
     });
+    for (const std::vector<std::string>& lines : failures) {
+        for (const std::string& error : lines) {
+            fail(error);
+        }
+    }
 
     const CString& publishFolder = folder;
     CSafeFolder publishFolderHandle;

@@ -43,9 +43,9 @@ run bench_IconFont 'BM_ParseJson$|BM_RapidJsonDom$'
 run bench_GlyphSvg 'BM_GetIconSVG_'
 run floor_FreeTypeGlyph 'BM_FreeTypeLoadDecompose_'
 
-# CopyFiles and cp take a second for their ten copies; three turns each, taking turns.
-echo "running bench_WebOutput (CopyFiles, cp)" >&2
-"$bin/bench_WebOutput" --benchmark_filter='BM_CopyFiles200x1MB|BM_Cp200x1MB' --benchmark_repetitions=3 \
+# CopyFiles and cp + sync take a second or two for their ten copies; three turns each, taking turns.
+echo "running bench_WebOutput (CopyFiles, cp + sync)" >&2
+"$bin/bench_WebOutput" --benchmark_filter='BM_CopyFiles200x1MB|BM_CpSync200x1MB' --benchmark_repetitions=3 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$results/copy.json" 2>"$results/copy.log" || { cat "$results/copy.log" >&2; exit 2; }
 
@@ -136,7 +136,9 @@ with open(os.path.join(results, "demo.times")) as f:
         start, end = map(float, line.split())
         runs.append(end - start)
 row("lumifrost demo (best of 5)", "the 0.3 s budget", min(runs), 0.3, 1)
-row("CopyFiles, 200 x 1 MB", "cp", t["BM_CopyFiles200x1MB"], t["BM_Cp200x1MB"], 1.1)
+# A publish that reports success has its files on disk, so its floor is cp and then one sync
+# of the target's file system (sync -f), not cp alone, which leaves them in the page cache.
+row("CopyFiles, 200 x 1 MB", "cp + sync -f", t["BM_CopyFiles200x1MB"], t["BM_CpSync200x1MB"], 1.1)
 
 width = max(len(r[0]) for r in rows)
 fwidth = max(len(r[1]) for r in rows)

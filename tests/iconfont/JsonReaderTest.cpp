@@ -107,6 +107,62 @@ TEST(JsonReader, FailuresLeaveTheDocumentCleared) {
     }
 }
 
+// The text ends at its first zero in every state of the scan: what follows it is never read.
+TEST(JsonReader, TheTextEndsAtItsFirstZero) {
+    struct Case {
+        std::u16string before; // then a zero and text that would fail the parse if it were read
+        int code;
+        const char16_t* shape;
+    };
+    const Case cases[] = {
+        {u"{\"a\": 1}", 0, u"JSON{a=1}"},
+        {u"{\"a\": word", -3, u""},               // in a primitive
+        {u"{\"a\": \"open", -3, u""},             // in a string
+        {u"[\"\\", -3, u""},                      // right after a backslash
+        {u"[\"\\u1", -3, u""},                    // inside a \\u escape
+        {u"{\"a\": 1} // note", 0, u"JSON{a=1}"}, // in a comment
+        {u"", 0, u"JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.before).ToUtf8());
+        std::u16string text = c.before;
+        text += u'\0';
+        text += u"]}\x01\"\\q";
+        CXmlDocument document;
+        EXPECT_EQ(document.ParseJson(text.c_str()), c.code);
+        EXPECT_EQ(Shape(document.root), std::u16string(c.shape));
+    }
+}
+
+// Elements of a torn-down document are made again from what it left: a second map, read
+// after a larger one with longer texts and more children, has nothing of the first.
+TEST(JsonReader, ADocumentAfterAnotherHasNothingOfIt) {
+    std::u16string big = u"{\"icons\": {";
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string n = CString::FromUtf8(std::to_string(i)).Str();
+        big += (i ? u", \"" : u"\"") + n + u"\": {\"name\": \"a-rather-long-glyph-name-" + n +
+               u"-that-needs-its-own-storage\", \"tags\": [\"one\", \"two\", \"three\", \"four\", \"five\", "
+               u"\"six\", \"seven\", \"eight\", \"nine\"]}";
+    }
+    big += u"}}";
+    {
+        CXmlDocument first;
+        ASSERT_EQ(first.ParseJson(big.c_str()), 0);
+        ASSERT_EQ(first.root.children.at(0)->children.size(), 3000u);
+    }
+    CXmlDocument second;
+    ASSERT_EQ(second.ParseJson(u"{\"icons\": {\"e900\": {\"name\": \"x\"}, \"e901\": {}}}"), 0);
+    EXPECT_EQ(Shape(second.root), u"JSON{icons{e900{name=x},e901}}");
+    for (const auto& glyph : second.root.children.at(0)->children) {
+        EXPECT_EQ(glyph->childCursor, -1);
+        EXPECT_TRUE(glyph->value.IsEmpty());
+    }
+    // Again into the same document, after one that nested differently.
+    ASSERT_EQ(second.ParseJson(big.c_str()), 0);
+    ASSERT_EQ(second.ParseJson(u"[[1], [2, 3]]"), 0);
+    EXPECT_EQ(Shape(second.root), u"JSON{unknown{unknown=1},unknown{unknown=2,unknown=3}}");
+}
+
 TEST(JsonReader, EscapesThatAreAccepted) {
     const char16_t* accepted[] = {
         u"[\"\\\" \\/ \\\\ \\b \\f \\n \\r \\t\"]", u"[\"\\u00e9\\uABCD\"]",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,14 @@
 namespace {
 std::atomic<bool> g_trackAllocations{false};
 std::atomic<size_t> g_largestAllocation{0};
+// While above zero, counts allocations down and fails the one that reaches zero.
+std::atomic<long> g_allocationsBeforeFailure{0};
+
+struct AllocationFailure {
+    explicit AllocationFailure(long after) { g_allocationsBeforeFailure = after + 1; }
+    ~AllocationFailure() { g_allocationsBeforeFailure = 0; }
+    bool Happened() const { return g_allocationsBeforeFailure == 0; }
+};
 
 struct AllocationProbe {
     AllocationProbe() {
@@ -28,6 +37,9 @@ struct AllocationProbe {
 } // namespace
 
 void* operator new(size_t size) {
+    if (g_allocationsBeforeFailure > 0 && --g_allocationsBeforeFailure == 0) {
+        throw std::bad_alloc();
+    }
     if (g_trackAllocations) {
         size_t seen = g_largestAllocation;
         while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
@@ -277,6 +289,142 @@ TEST(Archive, StringArrayIsCountThenTexts) {
     EXPECT_TRUE(loaded.IsEmpty());
 }
 
+// A loaded list replaces the old one whatever their lengths, texts of every prefix form
+// included, and a list that is not all there, or that runs out of memory at any allocation,
+// leaves the old one as it was.
+TEST(Archive, StringArrayLoadReplacesTheOldListOnlyWhenAllOfItLoads) {
+    CStringArray stored;
+    for (size_t length : {0, 3, 254, 255, 300, 70000, 12, 1}) {
+        stored.Add(PatternText(length));
+    }
+    const Bytes bytes = Store([&](CArchive& ar) {
+        stored.Serialize(ar);
+        ar << 77;
+    });
+    auto listOf = [](std::initializer_list<size_t> lengths) {
+        CStringArray list;
+        for (size_t length : lengths) {
+            list.Add(CString(u'o', static_cast<int>(length)));
+        }
+        return list;
+    };
+    auto same = [](const CStringArray& a, const CStringArray& b) {
+        return a.GetSize() == b.GetSize() && std::equal(a.begin(), a.end(), b.begin());
+    };
+    const CStringArray olds[] = {listOf({}), listOf({5, 400}), listOf({1, 2, 3, 4, 5, 6, 7, 8}),
+                                 listOf({80000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})};
+    for (const CStringArray& old : olds) {
+        SCOPED_TRACE(testing::Message() << "old list of " << old.GetSize());
+        CStringArray list;
+        list.Copy(old);
+        int after = 0;
+        Load(bytes, [&](CArchive& ar) {
+            list.Serialize(ar);
+            ar >> after;
+        });
+        EXPECT_TRUE(same(list, stored));
+        EXPECT_EQ(after, 77);
+
+        // Cut inside the texts: the count and some texts are there, not all.
+        for (size_t cut : {size_t(3), size_t(700), bytes.size() / 2, bytes.size() - 30, bytes.size() - 5}) {
+            list.Copy(old);
+            Bytes shortened(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+            EXPECT_EQ(CauseOfLoad(shortened, [&](CArchive& ar) { list.Serialize(ar); }),
+                      CArchiveException::endOfFile)
+                << "cut at " << cut;
+            EXPECT_TRUE(same(list, old)) << "cut at " << cut;
+        }
+
+        bool failed = true;
+        for (long n = 0; failed && n < 100; ++n) {
+            list.Copy(old);
+            CMemFile file(bytes.data(), bytes.size());
+            CArchive ar(&file, CArchive::load);
+            AllocationFailure failure(n);
+            try {
+                list.Serialize(ar);
+                failed = failure.Happened();
+            } catch (const CMemoryException&) {
+                EXPECT_TRUE(same(list, old)) << "allocation " << n << " failed";
+            }
+        }
+        EXPECT_FALSE(failed) << "the load never ran without an allocation failing";
+    }
+}
+
+// A list of wide and 8-bit texts mixed, as an older record may hold, loads by the slower road.
+TEST(Archive, StringArrayWithEightBitTextsLoads) {
+    const Bytes bytes = {0x03, 0x00, 0xFF, 0xFE, 0xFF, 0x01, 'a',  0x00, 0x04,
+                         'C',  'a',  'f',  0xE9, 0xFF, 0xFE, 0xFF, 0x00};
+    CStringArray list;
+    list.Add(u"old");
+    Load(bytes, [&](CArchive& ar) { list.Serialize(ar); });
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_EQ(list[0], CString(u"a"));
+    EXPECT_EQ(list[1], CString(u"Caf\u00e9"));
+    EXPECT_EQ(list[2], CString());
+}
+
+// A memory file lends its bytes to the archive, a file on disk does not: both make the same
+// bytes, also when the list is stored over the middle of what a file already holds, and read
+// back the same list, leaving the file right after it.
+TEST(Archive, StringArrayBytesAreTheSameInMemoryAndOnDisk) {
+    CStringArray list;
+    for (int i = 0; i < 3000; ++i) {
+        list.Add(PatternText(static_cast<size_t>(i % 7 == 0 ? 300 : i % 50)));
+    }
+    list.Add(PatternText(70000));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("lumifrost-list-" + std::to_string(getpid()) + ".bin");
+    const CString name = CString::FromUtf8(path.string());
+    const Bytes before(200000, 0xAB);
+    auto storeInto = [&](CFile& file) {
+        file.Write(before.data(), static_cast<UINT>(before.size()));
+        file.Seek(100, CFile::begin);
+        CArchive ar(&file, CArchive::store);
+        ar << 5;
+        list.Serialize(ar);
+        ar << 6;
+        ar.Close();
+    };
+    CMemFile memory;
+    storeInto(memory);
+    {
+        CFile disk(name, CFile::modeCreate | CFile::modeWrite);
+        storeInto(disk);
+    }
+    Bytes onDisk;
+    {
+        CFile disk(name, CFile::modeRead);
+        onDisk.resize(static_cast<size_t>(disk.GetLength()));
+        ASSERT_EQ(disk.Read(onDisk.data(), static_cast<UINT>(onDisk.size())), onDisk.size());
+    }
+    EXPECT_EQ(memory.GetData(), onDisk);
+    EXPECT_EQ(Bytes(onDisk.begin(), onDisk.begin() + 100), Bytes(100, 0xAB));
+
+    auto loadFrom = [&](CFile& file) {
+        file.Seek(100, CFile::begin);
+        CArchive ar(&file, CArchive::load);
+        int five = 0;
+        int six = 0;
+        CStringArray back;
+        back.Add(u"old");
+        ar >> five;
+        back.Serialize(ar);
+        ar >> six;
+        ar.Close();
+        EXPECT_EQ(five, 5);
+        EXPECT_EQ(six, 6);
+        EXPECT_TRUE(back.GetSize() == list.GetSize() && std::equal(back.begin(), back.end(), list.begin()));
+        BYTE next = 0;
+        EXPECT_EQ(file.Read(&next, 1), file.GetLength() > file.GetPosition() ? 1u : 0u);
+        return file.GetPosition();
+    };
+    CFile disk(name, CFile::modeRead);
+    EXPECT_EQ(loadFrom(memory), loadFrom(disk));
+    std::filesystem::remove(path);
+}
+
 TEST(Archive, MapIsCountThenKeyValuePairsAndLoadingMerges) {
     CMapStringToString map;
     map.SetAt(u"-1", u"10|30");
@@ -331,6 +479,23 @@ TEST(Archive, HostileCountsFailBeforeAllocating) {
         ASSERT_EQ(list.GetSize(), 1);
         EXPECT_EQ(list[0], CString(u"kept"));
         EXPECT_LT(probe.Largest(), 64u * 1024);
+    }
+    for (DWORD texts : {1000u, 1000000u}) {
+        // The texts fit in the bytes that follow by their count, not by their lengths.
+        Bytes plausible = Store([&](CArchive& ar) { ar.WriteCount(texts); });
+        for (DWORD i = 0; i < texts; ++i) {
+            plausible.insert(plausible.end(), {0xFF, 0xFE, 0xFF, 0xFE});
+        }
+        AllocationProbe probe;
+        CStringArray list;
+        list.Add(u"kept");
+        EXPECT_EQ(CauseOfLoad(plausible, [&](CArchive& ar) { list.Serialize(ar); }),
+                  CArchiveException::endOfFile);
+        ASSERT_EQ(list.GetSize(), 1);
+        EXPECT_EQ(list[0], CString(u"kept"));
+        // Besides the memory file's copy of the bytes, nothing near a list of that many texts.
+        EXPECT_LT(probe.Largest(), std::max<size_t>(plausible.size() + 1, 64u * 1024));
+        EXPECT_LT(probe.Largest(), 4u * 1024 * 1024);
     }
     {
         // 40 pairs need at least 80 bytes; 64 are there.

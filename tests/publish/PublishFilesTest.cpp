@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +312,50 @@ TEST_F(PublishFiles, FoldersAlongAPath) {
     EXPECT_TRUE(fs::is_directory(site / "pics" / "big"));
     EXPECT_EQ(object.PrepareImagesFolder(Folder(site / "new"), u"y.gif"), CString());
     EXPECT_TRUE(fs::is_directory(site / "new"));
+}
+
+// Copies run several at a time. Two that fail halfway (the file size limit stops them, as a
+// full disk would) leave the old files under their names and no temporary file, are listed
+// in the order of the tracks whichever thread got there first, and every other file arrives.
+TEST_F(PublishFiles, CopiesThatFailMidwayLeaveTheOldFilesAndAreListedInTrackOrder) {
+    const std::set<int> big = {5, 25};
+    std::vector<std::string> contents;
+    for (int i = 0; i < 40; ++i) {
+        std::string content(big.count(i) ? 3 << 20 : 64 << 10, static_cast<char>('a' + i % 26));
+        content += std::to_string(i);
+        contents.push_back(content);
+        const fs::path source = Source("track" + std::to_string(i) + ".mp3", content);
+        object.tracks.Add(Text(source) + u"|t|a|");
+        if (big.count(i)) {
+            WriteFile(site / source.filename(), "old " + std::to_string(i));
+        }
+    }
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = before;
+    limit.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        EXPECT_EQ(Publish(Folder(site)), 1);
+        ASSERT_EQ(object.copyFailures.GetSize(), 2);
+        EXPECT_NE(object.copyFailures[0].Find(u"track5.mp3: cannot write"), -1)
+            << object.copyFailures[0].ToUtf8();
+        EXPECT_NE(object.copyFailures[1].Find(u"track25.mp3: cannot write"), -1)
+            << object.copyFailures[1].ToUtf8();
+        for (int i = 0; i < 40; ++i) {
+            const fs::path published = site / ("track" + std::to_string(i) + ".mp3");
+            EXPECT_EQ(ReadFile(published),
+                      big.count(i) ? "old " + std::to_string(i) : contents[static_cast<size_t>(i)])
+                << published;
+        }
+        for (const std::string& file : Tree(site)) {
+            EXPECT_EQ(file.find(".lf-"), std::string::npos) << file;
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST(PublishRules, SubFolderForAPath) {

@@ -149,6 +149,8 @@ async function settledScreenshot(page, file) {
    const size = page.viewportSize();
    await page.setViewportSize({ width: size.width + 1, height: size.height });
    await page.setViewportSize(size);
+   // Rows drawn only now may ask for another subset of the font.
+   await page.evaluate(() => document.fonts.ready.then(() => true));
    let shot = await page.screenshot({ animations: 'disabled', caret: 'hide' });
    for (let i = 0; i < 20; i++) {
       const next = await page.screenshot({ animations: 'disabled', caret: 'hide' });

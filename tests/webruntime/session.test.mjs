@@ -189,3 +189,25 @@ test('of two players started in one go the later one plays', async () => {
       }
    }
 });
+
+// Opened from the disk the session shows the track without its picture: it takes no file://
+// address, and Chromium says so in the console for each one it is given.
+test('a page opened from file:// gives the media session no cover and logs nothing', async () => {
+   const context = await suite.browser.newContext();
+   const page = await context.newPage();
+   const messages = [];
+   page.on('console', (message) => ['error', 'warning'].includes(message.type()) && messages.push(message.text()));
+   page.on('pageerror', (error) => messages.push(error.message));
+   try {
+      await page.goto('file://' + suite.siteRoot + suite.pages.player);
+      await page.waitForFunction(() => navigator.mediaSession.metadata !== null);
+      const m = await page.evaluate(() => {
+         const data = navigator.mediaSession.metadata;
+         return [data.title, data.artwork.length];
+      });
+      assert.deepEqual(m, ['Prism Light', 0]);
+      assert.deepEqual(messages.filter((text) => /MediaImage|artwork/i.test(text)), []);
+   } finally {
+      await context.close();
+   }
+});

@@ -226,9 +226,12 @@
       }
       sessionOwner = player;
       var artwork = [];
+      var cover = track.getAttribute('data-cover');
       try {
-         if (track.getAttribute('data-cover')) {
-            artwork.push({ src: new URL(track.getAttribute('data-cover'), document.baseURI).href });
+         var src = cover ? new URL(cover, document.baseURI).href : '';
+         // The media session takes no file:// picture (and says so in the console).
+         if (/^(https?|data|blob):/i.test(src)) {
+            artwork.push({ src: src });
          }
       } catch (e) {
          // A cover address the browser cannot parse: show the track without it.

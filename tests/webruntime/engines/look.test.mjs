@@ -157,6 +157,20 @@ function sideBySide(pictures) {
 const POSITIONS = ['top', 'end'];
 
 // extraCss: a fault to draw the page with, for the check that the comparison sees one.
+// A screenshot of a still page once two in a row agree: on a loaded machine an engine may hand
+// over a frame from before the last style change, two animation frames after it.
+async function stillShot(page) {
+   let last = await page.screenshot();
+   for (let tries = 0; tries < 20; tries++) {
+      const next = await page.screenshot();
+      if (Buffer.compare(Buffer.from(next), Buffer.from(last)) === 0) {
+         return PNG.sync.read(next);
+      }
+      last = next;
+   }
+   return PNG.sync.read(last);
+}
+
 // Returns per position the picture as shown, the one compared and the masked rectangles.
 async function shoot(engine, size, extraCss = '') {
    const page = await openSite(engine, world, 'look', size);
@@ -179,7 +193,7 @@ async function shoot(engine, size, extraCss = '') {
             document.querySelectorAll('.lumifrost-test-no-glow').forEach((s) => s.remove());
             return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
          }, position === 'end');
-         const shown = PNG.sync.read(await page.screenshot());
+         const shown = await stillShot(page);
          await page.evaluate(() => {
             const style = document.createElement('style');
             style.className = 'lumifrost-test-no-glow';
@@ -187,7 +201,7 @@ async function shoot(engine, size, extraCss = '') {
             document.head.appendChild(style);
             return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
          });
-         shots[position] = { shown, compared: PNG.sync.read(await page.screenshot()), rects: await maskRects(page) };
+         shots[position] = { shown, compared: await stillShot(page), rects: await maskRects(page) };
       }
       assert.deepEqual(await problems(page), [], `${engine.name}: no script errors`);
       return { shots, viewport };
