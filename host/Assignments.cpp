@@ -42,19 +42,8 @@ void ApplyAssignment(CKyvaneExtension& object, const std::string& assignment, bo
     if (name == "tracks") {
         // One entry a line; a line break inside an entry is written \n.
         CStringArray entries;
-        size_t start = 0;
-        while (start < value.size()) {
-            size_t end = value.find('\n', start);
-            std::string line =
-                value.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
+        for (const std::string& line : ValueLines(value)) {
             entries.Add(TrackEntry(name, line, static_cast<int>(entries.GetSize()) + 1));
-            if (end == std::string::npos) {
-                break;
-            }
-            start = end + 1;
         }
         object.tracks.Copy(entries);
         return;

@@ -53,3 +53,21 @@ std::string UnescapeValue(const std::string& text) {
     }
     return out;
 }
+
+std::vector<std::string> ValueLines(const std::string& value) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < value.size()) {
+        const size_t end = value.find('\n', start);
+        std::string line = value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}

@@ -4,6 +4,10 @@
 // back to `set` is the same text, byte for byte. Any other backslash stands for itself.
 
 #include <string>
+#include <vector>
 
 std::string EscapeValue(const std::string& text);
 std::string UnescapeValue(const std::string& text);
+// The lines of a value that holds one entry a line (the track list): split at line feeds, a
+// carriage return before one dropped, no line after a final line feed.
+std::vector<std::string> ValueLines(const std::string& value);

@@ -82,29 +82,6 @@ int WarnAboutSampleTracks(CKyvaneExtension& object, const std::string& label) {
 
 } // namespace
 
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 CPlayerParts AssemblePlayer(CKyvaneExtension& object, const std::string& id, const CAssemblyOptions& options,
                             const std::string& label) {
     CPlayerParts parts;

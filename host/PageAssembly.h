@@ -4,6 +4,7 @@
 // into a fragment for another site's page (Embed.cpp); both take them from AssemblePlayer, so a
 // part added there reaches both.
 
+#include "HtmlText.h"
 #include "KyvaneExtension.h"
 #include "publish/facts/TrackFacts.h"
 
@@ -52,5 +53,3 @@ void WritePlayerFiles(CKyvaneExtension& object, const std::string& folder, const
 void ThrowCopyFailures(const std::vector<std::string>& failures);
 // The one line that says how to replace sample tracks, when there were any.
 void AdviseOnSampleTracks(int sampleTracks);
-
-std::string EscapeHtml(const std::string& text);

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Arguments.h"
+#include "Escapes.h"
 #include "HostError.h"
 #include "settings/SettingsTable.h"
 
@@ -123,19 +124,8 @@ void SetSetting(CKyvaneExtension& object, const std::string& name, const std::st
     switch (s->kind) {
     case SettingKind::Tracks: {
         CStringArray entries;
-        size_t start = 0;
-        while (start < value.size()) {
-            size_t end = value.find('\n', start);
-            std::string line =
-                value.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
+        for (const std::string& line : ValueLines(value)) {
             entries.Add(ParseText(name, line));
-            if (end == std::string::npos) {
-                break;
-            }
-            start = end + 1;
         }
         object.tracks.Copy(entries);
         break;

@@ -1,5 +1,6 @@
 #include "iconfont/GlyphPath.h"
 
+#include "PathRounding.h"
 #include "TextFields.h"
 
 #include <algorithm>
@@ -19,21 +20,6 @@ bool IsMaterialIconsFamily(const CString& family) {
 }
 
 namespace {
-
-// As GdipGetPathPointsI rounds: to the nearest integer, halves up.
-INT RoundFar(double r) {
-    return static_cast<INT>(std::clamp(std::floor(r), -2147483648.0, 2147483647.0));
-}
-
-inline INT RoundCoordinate(REAL v) {
-    const double r = static_cast<double>(v) + 0.5;
-    if (r >= -2147483648.0 && r < 2147483647.0) [[likely]] {
-        // Truncation is the floor but for negative fractions; std::floor is a call here.
-        const INT t = static_cast<INT>(r);
-        return static_cast<double>(t) > r ? t - 1 : t;
-    }
-    return RoundFar(r);
-}
 
 struct CPathPoints {
     std::vector<GpPoint> points;
@@ -245,8 +231,8 @@ void CenterFarPoints(GpPoint* points, INT count) {
     for (INT i = 0; i < count; ++i) {
         const REAL x = static_cast<REAL>(points[i].X);
         const REAL y = static_cast<REAL>(points[i].Y);
-        points[i] = {RoundCoordinate(x * m[0] + y * m[2] + m[4]),
-                     RoundCoordinate(x * m[1] + y * m[3] + m[5])};
+        points[i] = {RoundPathCoordinate(x * m[0] + y * m[2] + m[4]),
+                     RoundPathCoordinate(x * m[1] + y * m[3] + m[5])};
     }
 }
 
@@ -276,8 +262,8 @@ void CenterGlyphPoints(GpPoint* points, INT count) {
     if (!(width < kGlyphBoxSize)) {
         return;
     }
-    const INT dx = RoundCoordinate((kGlyphBoxSize - width) * 0.5f);
-    const INT dy = RoundCoordinate((kGlyphBoxSize - height) * 0.5f);
+    const INT dx = RoundPathCoordinate((kGlyphBoxSize - width) * 0.5f);
+    const INT dy = RoundPathCoordinate((kGlyphBoxSize - height) * 0.5f);
     for (INT i = 0; i < count; ++i) {
         points[i].X += dx;
         points[i].Y += dy;

@@ -1,6 +1,7 @@
 // Graphics paths, matrices and string formats of the GDI+ stand-in.
 
 #include "GdiPlusObjects.h"
+#include "PathRounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,21 +15,6 @@ bool ValidFillMode(GpFillMode mode) {
 
 bool ValidAlignment(GpStringAlignment align) {
     return align >= Gdiplus::StringAlignmentNear && align <= Gdiplus::StringAlignmentFar;
-}
-
-// GDI+ rounds path coordinates to the nearest integer with halves going up.
-INT RoundFar(double r) {
-    return static_cast<INT>(std::clamp(std::floor(r), -2147483648.0, 2147483647.0));
-}
-
-inline INT RoundCoordinate(REAL v) {
-    const double r = static_cast<double>(v) + 0.5;
-    if (r >= -2147483648.0 && r < 2147483647.0) [[likely]] {
-        // Truncation is the floor but for negative fractions; std::floor is a call here.
-        const INT t = static_cast<INT>(r);
-        return static_cast<double>(t) > r ? t - 1 : t;
-    }
-    return RoundFar(r);
 }
 
 GpPointF Transform(const GpMatrix& matrix, GpPointF p) {
@@ -177,7 +163,7 @@ GpStatus GdipGetPathPointsI(GpPath* path, GpPoint* points, INT count) {
         return Gdiplus::InsufficientBuffer;
     }
     for (size_t i = 0; i < path->points.size(); ++i) {
-        points[i] = {RoundCoordinate(path->points[i].X), RoundCoordinate(path->points[i].Y)};
+        points[i] = {RoundPathCoordinate(path->points[i].X), RoundPathCoordinate(path->points[i].Y)};
     }
     return Gdiplus::Ok;
 }

@@ -23,7 +23,6 @@
 
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <new>
@@ -153,31 +152,6 @@ GpStatus AppendGlyphOutline(GpPath& path, FT_Face face, FT_UInt glyphIndex, doub
 }
 
 } // namespace
-
-// The cell ascent plus descent plus the external leading (the Windows metrics of the OS/2
-// table), or FreeType's own ascender and height without them.
-void ReadLineMetrics(CFontFace& fontFace) {
-    FT_Face face = fontFace.face;
-    double ascent = 0;
-    double height = 0;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
-    if (os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent)) {
-        double cell = static_cast<double>(os2->usWinAscent) + os2->usWinDescent;
-        double leading = 0;
-        if (hhea) {
-            double hheaHeight = static_cast<double>(hhea->Ascender) - hhea->Descender;
-            leading = std::max(0.0, hhea->Line_Gap - (cell - hheaHeight));
-        }
-        ascent = os2->usWinAscent;
-        height = cell + leading;
-    } else {
-        ascent = face->ascender;
-        height = face->height;
-    }
-    fontFace.lineAscent = ascent;
-    fontFace.lineHeight = height;
-}
 
 GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const GpFontFamily* family, INT style,
                            REAL emSize, const GpRectF* layoutRect, const GpStringFormat* format) {

@@ -1,6 +1,7 @@
 #include "TrackFacts.h"
 
 #include "FactsCache.h"
+#include "HtmlText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -120,29 +121,6 @@ private:
     bool m_shown = false;
     size_t m_lastDone = static_cast<size_t>(-1);
 };
-
-std::string EscapeAttribute(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -291,7 +269,7 @@ std::string FactsIslandElement(const std::string& id, const std::string& json, b
             body += c;
         }
     }
-    return "<script type=\"application/json\" id=\"" + EscapeAttribute(id) + "-facts\"" +
+    return "<script type=\"application/json\" id=\"" + EscapeHtml(id) + "-facts\"" +
            (resume ? "" : " data-resume=\"off\"") + ">" + body + "</script>\r\n";
 }
 

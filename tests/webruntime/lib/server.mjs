@@ -24,6 +24,26 @@ const TYPES = {
    '.woff2': 'font/woff2',
 };
 
+// The bytes of a file of `size` that a Range header asks for, as { status, start, end } (200
+// and the whole file without one), or null when it asks for nothing the file has (416).
+export function byteRange(header, size) {
+   const range = /^bytes=(\d*)-(\d*)$/.exec(header || '');
+   if (!range) {
+      return { status: 200, start: 0, end: size - 1 };
+   }
+   let start;
+   let end = size - 1;
+   if (range[1] === '') {
+      start = Math.max(0, size - Number(range[2]));
+   } else {
+      start = Number(range[1]);
+      if (range[2] !== '') {
+         end = Math.min(end, Number(range[2]));
+      }
+   }
+   return start >= size || start > end ? null : { status: 206, start, end };
+}
+
 export async function startServer(rootDir) {
    const state = {
       requests: [], // { path, range, start, end }
@@ -57,26 +77,15 @@ export async function startServer(rootDir) {
       const size = fs.statSync(file).size;
       const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
       const headers = { 'Content-Type': type, 'Accept-Ranges': 'bytes', 'Cache-Control': 'no-store' };
-      let start = 0;
-      let end = size - 1;
-      let status = 200;
       const ignore = state.ignoreRange && state.ignoreRange.test(urlPath);
-      const range = !ignore && /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
-      if (range) {
-         if (range[1] === '') {
-            start = Math.max(0, size - Number(range[2]));
-         } else {
-            start = Number(range[1]);
-            if (range[2] !== '') {
-               end = Math.min(end, Number(range[2]));
-            }
-         }
-         if (start >= size || start > end) {
-            res.writeHead(416, { 'Content-Range': `bytes */${size}` });
-            res.end();
-            return;
-         }
-         status = 206;
+      const part = byteRange(ignore ? '' : req.headers.range, size);
+      if (!part) {
+         res.writeHead(416, { 'Content-Range': `bytes */${size}` });
+         res.end();
+         return;
+      }
+      const { status, start, end } = part;
+      if (status === 206) {
          headers['Content-Range'] = `bytes ${start}-${end}/${size}`;
       }
       headers['Content-Length'] = String(end - start + 1);

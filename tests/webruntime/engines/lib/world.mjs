@@ -10,6 +10,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { LUMIFROST, scratchDir } from '../../lib/paths.mjs';
 import { writeFixtures } from '../../lib/fixtures.mjs';
+import { byteRange } from '../../lib/server.mjs';
 
 const TYPES = {
    '.html': 'text/html; charset=utf-8',
@@ -89,26 +90,15 @@ function startServer(rootDir) {
       }
       // Byte ranges, so that audio elements can seek.
       const size = fs.statSync(file).size;
-      let start = 0;
-      let end = size - 1;
-      let status = 200;
       headers['Accept-Ranges'] = 'bytes';
-      const range = /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
-      if (range) {
-         if (range[1] === '') {
-            start = Math.max(0, size - Number(range[2]));
-         } else {
-            start = Number(range[1]);
-            if (range[2] !== '') {
-               end = Math.min(end, Number(range[2]));
-            }
-         }
-         if (start >= size || start > end) {
-            res.writeHead(416, { 'Content-Range': `bytes */${size}` });
-            res.end();
-            return;
-         }
-         status = 206;
+      const part = byteRange(req.headers.range, size);
+      if (!part) {
+         res.writeHead(416, { 'Content-Range': `bytes */${size}` });
+         res.end();
+         return;
+      }
+      const { status, start, end } = part;
+      if (status === 206) {
          headers['Content-Range'] = `bytes ${start}-${end}/${size}`;
       }
       headers['Content-Length'] = String(end - start + 1);
