@@ -1,5 +1,7 @@
 #include "DeviceContextRaster.h"
 
+#include "RasterBatch.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -113,138 +115,9 @@ QString WithEndEllipsis(const QString& text, const QFontMetrics& metrics, int wi
     return text.left(lo) + dots;
 }
 
-// One painting call held in a batch, with all that decides its pixels; the fields a kind
-// does not use stay at their defaults.
-struct CHeldCall {
-    enum Kind : unsigned char { kFill, kShape, kLine, kText };
-    Kind kind = kFill;
-    RECT rect{};
-    int ellipseWidth = 0;
-    int ellipseHeight = 0;
-    POINT from{};
-    POINT to{};
-    CPenSpec pen;
-    CBrushSpec brush;
-    std::u16string text;
-    UINT format = 0;
-    LOGFONTW font{};
-    COLORREF textColor = 0;
-    COLORREF bkColor = 0;
-    int bkMode = 0;
-};
-
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-bool SameCall(const CHeldCall& a, const CHeldCall& b) {
-    return a.kind == b.kind && SameRect(a.rect, b.rect) && a.ellipseWidth == b.ellipseWidth &&
-           a.ellipseHeight == b.ellipseHeight && a.from.x == b.from.x && a.from.y == b.from.y &&
-           a.to.x == b.to.x && a.to.y == b.to.y && a.pen.style == b.pen.style && a.pen.width == b.pen.width &&
-           a.pen.color == b.pen.color && a.brush.style == b.brush.style && a.brush.color == b.brush.color &&
-           a.format == b.format && a.textColor == b.textColor && a.bkColor == b.bkColor &&
-           a.bkMode == b.bkMode && a.text == b.text && std::memcmp(&a.font, &b.font, sizeof a.font) == 0;
-}
-
-void Mix(std::uint64_t& h, std::uint64_t v) {
-    h = (h ^ v) * 0x100000001B3ull;
-}
-
-std::uint64_t HashOf(const CHeldCall& c) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const long long v : {static_cast<long long>(c.kind), static_cast<long long>(c.rect.left),
-                              static_cast<long long>(c.rect.top), static_cast<long long>(c.rect.right),
-                              static_cast<long long>(c.rect.bottom), static_cast<long long>(c.ellipseWidth),
-                              static_cast<long long>(c.ellipseHeight), static_cast<long long>(c.from.x),
-                              static_cast<long long>(c.from.y), static_cast<long long>(c.to.x),
-                              static_cast<long long>(c.to.y), static_cast<long long>(c.pen.style),
-                              static_cast<long long>(c.pen.width), static_cast<long long>(c.pen.color),
-                              static_cast<long long>(c.brush.style), static_cast<long long>(c.brush.color),
-                              static_cast<long long>(c.format), static_cast<long long>(c.textColor)}) {
-        Mix(h, static_cast<std::uint64_t>(v));
-    }
-    for (const char16_t u : c.text) {
-        Mix(h, u);
-    }
-    return h;
-}
-
-// The held calls of a batch and the state they were held under.
-struct CBatchKey {
-    int dpi = 96;
-    int width = 0;
-    int height = 0;
-    bool clipped = false;
-    CRegionShape clip;
-    std::vector<CHeldCall> calls;
-    std::uint64_t hash = 0;
-
-    bool operator==(const CBatchKey& o) const {
-        if (hash != o.hash || dpi != o.dpi || width != o.width || height != o.height ||
-            clipped != o.clipped || !SameRect(clip.rect, o.clip.rect) ||
-            clip.ellipseWidth != o.clip.ellipseWidth || clip.ellipseHeight != o.clip.ellipseHeight ||
-            calls.size() != o.calls.size()) {
-            return false;
-        }
-        for (size_t i = 0; i < calls.size(); ++i) {
-            if (!SameCall(calls[i], o.calls[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
-
-// A batch painted before: seen once, its pixels kept, or found not to be keepable (text
-// that would blend with pixels the batch did not paint).
-struct CKeptBatch {
-    enum State { kSeen, kKept, kNotKeepable };
-    CBatchKey key;
-    State state = kSeen;
-    QImage pixels; // opaque where the batch painted, transparent elsewhere
-    QPoint at;
-    // The opaque runs of the pixels, by row of the image: what is copied back.
-    struct CRun {
-        int y, x, count;
-    };
-    std::vector<CRun> runs;
-};
-
-// Per thread, as QImage and QPainter are; a few pictures, the least recently used go first.
-struct CKeptBatches {
-    static constexpr size_t kMaxBatches = 16;
-    static constexpr long long kMaxPixels = 4LL << 20;
-    std::list<CKeptBatch> batches;
-    QImage scratch;
-
-    CKeptBatch* Find(const CBatchKey& key) {
-        for (auto it = batches.begin(); it != batches.end(); ++it) {
-            if (it->key == key) {
-                batches.splice(batches.begin(), batches, it);
-                return &batches.front();
-            }
-        }
-        return nullptr;
-    }
-    void Trim() {
-        long long pixels = 0;
-        size_t count = 0;
-        for (auto it = batches.begin(); it != batches.end();) {
-            pixels += static_cast<long long>(it->pixels.width()) * it->pixels.height();
-            if (++count > kMaxBatches || pixels > kMaxPixels) {
-                it = batches.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-};
-
-CKeptBatches& KeptBatches() {
-    thread_local CKeptBatches kept;
-    return kept;
-}
 } // namespace
+
+using namespace raster_batch;
 
 struct CRasterDC::Impl {
     std::optional<QPainter> own;
@@ -601,7 +474,7 @@ struct CRasterDC::Impl {
             held.clipped = state.clipped;
             held.clip = state.clipped ? state.clip : CRegionShape{};
         }
-        Mix(held.hash, HashOf(c));
+        MixHash(held.hash, HashOf(c));
         held.calls.push_back(std::move(c));
     }
 
