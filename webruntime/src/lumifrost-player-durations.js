@@ -536,21 +536,9 @@
       // Duration probes allowed at once on the page; hundreds at once stall browsers.
       var PROBE_LIMIT = 4;
 
-      function formatTime(sec) {
-         if (typeof sec !== 'number' || !isFinite(sec) || sec < 0) {
-            return '0:00';
-         }
-         var minutes = Math.floor(sec / 60);
-         var seconds = Math.floor(sec % 60);
-         return minutes + ':' + (seconds < 10 ? '0' : '') + seconds;
-      }
-
-      // A track whose file is missing or no audio: dimmed, skipped, and said so when chosen.
-      function markUnavailable(track) {
-         track.classList.add('unavailable');
-         track.setAttribute('aria-disabled', 'true');
-         track.setAttribute('title', 'Unavailable');
-      }
+      // The player script's own: the time text and the mark of a track that cannot play.
+      var formatTime;
+      var markUnavailable;
 
       // --- Duration probes ---
       //
@@ -889,7 +877,10 @@
       var LumifrostPlayer = window.LumifrostPlayer;
       if (LumifrostPlayer) {
          // pairs: url, duration cell, ... of the player's tracks without a length on the page.
-         LumifrostPlayer.probeDurations = function (player, pairs) {
+         // format, mark: formatTime and markUnavailable of the player script, so both files write alike.
+         LumifrostPlayer.probeDurations = function (player, pairs, format, mark) {
+            formatTime = format;
+            markUnavailable = mark;
             for (var i = 0; i < pairs.length; i += 2) {
                requestDuration(pairs[i], pairs[i + 1]);
             }

@@ -156,7 +156,8 @@
    //
    // Tracks whose length the page does not tell are probed by lumifrost-player-durations.min.js,
    // published beside this script and loaded (once for every player of the page) only when
-   // such a track is there: it adds LumifrostPlayer.probeDurations(player, [url, cell, ...]).
+   // such a track is there: it adds LumifrostPlayer.probeDurations(player, [url, cell, ...],
+   // formatTime, markUnavailable).
    // Without that file (or without this script's own address) their cells keep "--:--".
    var DURATIONS_NAME = 'lumifrost-player-durations.min.js';
    var ownScript = document.currentScript;
@@ -170,7 +171,7 @@
 
    function probeDurations(player, pairs) {
       if (probeHook()) {
-         probeHook()(player, pairs);
+         probeHook()(player, pairs, formatTime, markUnavailable);
          return;
       }
       if (probeWaiting || !ownUrl) {
@@ -183,7 +184,7 @@
       var script = document.createElement('script');
       script.onload = function () {
          for (var i = 0; probeHook() && i < probeWaiting.length; i += 2) {
-            probeHook()(probeWaiting[i], probeWaiting[i + 1]);
+            probeHook()(probeWaiting[i], probeWaiting[i + 1], formatTime, markUnavailable);
          }
          probeWaiting = [];
       };

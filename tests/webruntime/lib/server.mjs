@@ -44,6 +44,29 @@ export function byteRange(header, size) {
    return start >= size || start > end ? null : { status: 206, start, end };
 }
 
+// Answers the head of a request for a file of `size`: 416 for a range it does not have, else
+// the status, length and range headers. Returns { start, end } of the body still to send, or
+// null when the answer is complete (416, HEAD).
+export function answerFileHead(req, res, size, headers, rangeHeader) {
+   const part = byteRange(rangeHeader, size);
+   if (!part) {
+      res.writeHead(416, { 'Content-Range': `bytes */${size}` });
+      res.end();
+      return null;
+   }
+   const { status, start, end } = part;
+   if (status === 206) {
+      headers['Content-Range'] = `bytes ${start}-${end}/${size}`;
+   }
+   headers['Content-Length'] = String(end - start + 1);
+   res.writeHead(status, headers);
+   if (req.method === 'HEAD') {
+      res.end();
+      return null;
+   }
+   return { start, end };
+}
+
 export async function startServer(rootDir) {
    const state = {
       requests: [], // { path, range, start, end }
@@ -78,22 +101,11 @@ export async function startServer(rootDir) {
       const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
       const headers = { 'Content-Type': type, 'Accept-Ranges': 'bytes', 'Cache-Control': 'no-store' };
       const ignore = state.ignoreRange && state.ignoreRange.test(urlPath);
-      const part = byteRange(ignore ? '' : req.headers.range, size);
-      if (!part) {
-         res.writeHead(416, { 'Content-Range': `bytes */${size}` });
-         res.end();
+      const body = answerFileHead(req, res, size, headers, ignore ? '' : req.headers.range);
+      if (!body) {
          return;
       }
-      const { status, start, end } = part;
-      if (status === 206) {
-         headers['Content-Range'] = `bytes ${start}-${end}/${size}`;
-      }
-      headers['Content-Length'] = String(end - start + 1);
-      res.writeHead(status, headers);
-      if (req.method === 'HEAD') {
-         res.end();
-         return;
-      }
+      const { start, end } = body;
       const entry = req.logEntry;
       const count = (chunk) => {
          entry.bytes += chunk.length;

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { LUMIFROST, scratchDir } from '../../lib/paths.mjs';
 import { writeFixtures } from '../../lib/fixtures.mjs';
-import { byteRange } from '../../lib/server.mjs';
+import { answerFileHead } from '../../lib/server.mjs';
 
 const TYPES = {
    '.html': 'text/html; charset=utf-8',
@@ -91,23 +91,10 @@ function startServer(rootDir) {
       // Byte ranges, so that audio elements can seek.
       const size = fs.statSync(file).size;
       headers['Accept-Ranges'] = 'bytes';
-      const part = byteRange(req.headers.range, size);
-      if (!part) {
-         res.writeHead(416, { 'Content-Range': `bytes */${size}` });
-         res.end();
-         return;
+      const body = answerFileHead(req, res, size, headers, req.headers.range);
+      if (body) {
+         fs.createReadStream(file, body).pipe(res);
       }
-      const { status, start, end } = part;
-      if (status === 206) {
-         headers['Content-Range'] = `bytes ${start}-${end}/${size}`;
-      }
-      headers['Content-Length'] = String(end - start + 1);
-      res.writeHead(status, headers);
-      if (req.method === 'HEAD') {
-         res.end();
-         return;
-      }
-      fs.createReadStream(file, { start, end }).pipe(res);
    });
    server.keepAliveTimeout = 1000;
    return new Promise((resolve) =>
