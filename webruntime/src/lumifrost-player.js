@@ -440,6 +440,45 @@
       }
    }
 
+   // --- View: the played time ---
+   //
+   // The played time changes every second while the rest of the page stands still. Its text
+   // lies in a box that is laid out on its own (a flex item never is), and a hidden copy of its
+   // shape, every digit a 0, gives the time its room as the text itself did: figures are
+   // tabular, so the room changes only when the text grows a digit.
+
+   function setupTimeText(player) {
+      var element = player.current;
+      if (!element || element.firstElementChild) {
+         return;
+      }
+      var box = document.createElement('span');
+      box.className = 'glass-time-text';
+      box.textContent = element.textContent;
+      element.textContent = '';
+      element.appendChild(box);
+      element.classList.add('glass-time-shaped');
+      element.setAttribute('data-glass-shape', timeShape(box.textContent));
+      extras.get(player).timeText = box;
+   }
+
+   function timeShape(text) {
+      return text.replace(/[0-9]/g, '0');
+   }
+
+   function showTime(player, text) {
+      var box = extras.get(player).timeText;
+      if (!box) {
+         setText(player.current, text);
+         return;
+      }
+      var shape = timeShape(text);
+      if (player.current.getAttribute('data-glass-shape') !== shape) {
+         player.current.setAttribute('data-glass-shape', shape);
+      }
+      setText(box, text);
+   }
+
    // --- View: filled sliders ---
 
    // The buffered part is a gradient over the slider's own background colour, set inline so
@@ -996,7 +1035,7 @@
          return false;
       }
       var time = state.pending || 0;
-      setText(player.current, formatTime(time));
+      showTime(player, formatTime(time));
       setText(player.duration, formatTime(length === null ? NaN : length));
       if (player.progress) {
          var percent = length ? clamp(time * 100 / length, 0, 100) : 0;
@@ -1155,6 +1194,7 @@
    // data-resume="off" on the player's root or its facts element turns both off.
 
    var RESUME_KEY = 'lumifrost-player-resume:';
+   var RESUME_EVERY = 10;
    var linkTaken = false;
 
    function remembers(player) {
@@ -1256,15 +1296,17 @@
       var audio = player.audio;
       var state = extras.get(player);
       var save = function () {
+         state.savedIndex = player.currentIndex;
+         state.savedSecond = Math.floor(audio.currentTime);
          saveResume(player);
       };
-      audio.addEventListener('timeupdate', function () {
-         var second = Math.floor(audio.currentTime);
-         if (second !== state.savedSecond) {
-            state.savedSecond = second;
+      // While the track plays on, a write now and then is enough: every way of leaving the
+      // page (reload, closing, a hidden tab) and every stop, jump or change saves at once.
+      state.onTick = function (second) {
+         if (player.currentIndex !== state.savedIndex || !(Math.abs(second - state.savedSecond) < RESUME_EVERY)) {
             save();
          }
-      });
+      };
       ['pause', 'seeked', 'ended', 'volumechange'].forEach(function (name) {
          audio.addEventListener(name, save);
       });
@@ -1331,6 +1373,7 @@
       this.shuffled = [];
       this.tracks = Array.prototype.slice.call(this.root.querySelectorAll('.glass-track'));
       this.cache();
+      setupTimeText(this);
       this.bind();
       this.loadTrackDurations();
       if (this.tracks.length > 0) {
@@ -1472,7 +1515,7 @@
       }
 
       audio.addEventListener('timeupdate', function () {
-         self.update();
+         tick(self);
       });
       audio.addEventListener('loadedmetadata', function () {
          self.update();
@@ -1661,6 +1704,23 @@
       updateSession(this);
    };
 
+   // The element reports the time about four times a second; what a visitor sees and what is
+   // saved change once a second. Jumps, stops and the rest come with events of their own.
+   function tick(player) {
+      var state = extras.get(player);
+      var audio = player.audio;
+      var second = Math.floor(audio.currentTime);
+      if (second === state.tickSecond && audio.duration === state.tickDuration) {
+         return;
+      }
+      state.tickSecond = second;
+      state.tickDuration = audio.duration;
+      player.update();
+      if (state.onTick) {
+         state.onTick(second);
+      }
+   }
+
    LumifrostPlayer.prototype.update = function () {
       var audio = this.audio;
       if (showUnloaded(this)) {
@@ -1668,7 +1728,7 @@
       }
       // Texts change once a second; writing them only then spares the layout.
       var time = formatTime(audio.currentTime);
-      setText(this.current, time);
+      showTime(this, time);
       setText(this.duration, formatTime(audio.duration));
       if (this.progress) {
          var known = isFinite(audio.duration) && audio.duration > 0;
