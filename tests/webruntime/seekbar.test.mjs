@@ -7,7 +7,10 @@ import { openSuite, track, click, waitPlaying } from './lib/harness.mjs';
 
 let suite;
 before(async () => {
-   suite = await openSuite('seekbar', { long: [{ id: 'lumi1', tracks: [track('minute-and-one.wav', 'Long', 'A')] }] });
+   suite = await openSuite('seekbar', {
+      long: [{ id: 'lumi1', tracks: [track('minute-and-one.wav', 'Long', 'A')] }],
+      hour: [{ id: 'lumi1', tracks: [track('hour.wav', 'Hour', 'A')] }],
+   });
 });
 after(async () => {
    await suite.shutdown();
@@ -93,6 +96,105 @@ test('the bar follows playback, jumps with a seek and stands exact on pause', as
       b = await bar(page);
       assert.ok(near(b.position, 0.8, 0.1), `position ${b.position}`);
       assert.ok(near(b.fill, 0.8, 0.05) && near(b.thumb, 0.8, 0.05), `drawing ${b.fill} / ${b.thumb}`);
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+// The time text, the slider's value and its spoken value, sampled on every frame for a few
+// seconds of playing: each follows the element's position at the second's pace, none lags.
+test('while playing, the time text, the slider and its value text move on every second', async () => {
+   const page = await suite.open('long');
+   try {
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+      const samples = await page.evaluate(() => new Promise((resolve) => {
+         const p = window.__lumifrostPlayers[0];
+         const seconds = (text) => text.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+         const list = [];
+         const start = p.audio.currentTime;
+         const sample = () => {
+            const t = p.audio.currentTime;
+            list.push({
+               t,
+               text: seconds(document.querySelector('.glass-current-time').textContent),
+               value: Number(p.progress.value) * 61 / 100,
+               spoken: Number((p.progress.getAttribute('aria-valuetext').match(/^(?:(\d+) minutes?,? ?)?(?:(\d+) seconds?)?/) || []).slice(1).reduce((sum, part, i) => sum + (Number(part) || 0) * (i === 0 ? 60 : 1), 0)),
+               text0: document.querySelector('.glass-current-time').textContent,
+               spokenText: p.progress.getAttribute('aria-valuetext'),
+            });
+            if (t - start < 4 && !p.audio.paused) {
+               requestAnimationFrame(sample);
+            } else {
+               resolve(list);
+            }
+         };
+         requestAnimationFrame(sample);
+      }));
+      assert.ok(samples.length > 10, `${samples.length} samples`);
+      const texts = new Set(samples.map((s) => s.text0));
+      assert.ok(texts.size >= 4, `the text showed ${[...texts]}`);
+      // A frame can come just before the element's report of a new second: 1.5 s of slack.
+      for (const s of samples) {
+         assert.ok(s.text <= s.t + 0.01 && s.t - s.text < 1.5, `text ${s.text0} at ${s.t}`);
+         assert.ok(Math.abs(s.value - s.t) < 1.5, `value ${s.value} at ${s.t}`);
+         assert.ok(s.spoken <= s.t + 0.01 && s.t - s.spoken < 1.5, `value text "${s.spokenText}" at ${s.t}`);
+      }
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+// The played time's text lies in a box of its own; the room it takes is the room the same
+// text takes in a plain time element, for every length of text and every text size (the
+// figures are not all of one width), and it says only the time.
+test('the played time takes the room of its own text, for m:ss and mm:ss alike', async () => {
+   const page = await suite.open('hour');
+   try {
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '60:00');
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, false);
+      // At a large text size every time is wider than the time element's least width.
+      const cases = [[5, '0:05', ''], [754, '12:34', ''], [754, '12:34', '40px'], [3599, '59:59', '40px'], [61, '1:01', '40px'], [5, '0:05', '']];
+      for (const [at, text, size] of cases) {
+         await page.evaluate(([at, size]) => {
+            window.__lumifrostPlayers[0].root.style.fontSize = size;
+            window.__lumifrostPlayers[0].audio.currentTime = at;
+         }, [at, size]);
+         await page.waitForFunction((text) => document.querySelector('.glass-current-time').textContent === text, text);
+         // Measured as the next picture shows it: the room follows in the frame of the change.
+         await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+         const room = await page.evaluate(() => {
+            const shown = document.querySelector('.glass-current-time');
+            const plain = document.createElement('span');
+            plain.className = 'glass-time';
+            plain.textContent = shown.textContent;
+            shown.parentNode.insertBefore(plain, shown);
+            const [a, b] = [shown, plain].map((e) => e.getBoundingClientRect());
+            const box = shown.querySelector('.glass-time-text');
+            const inner = box ? box.getBoundingClientRect() : a;
+            plain.remove();
+            return { shown: [a.width, a.height], plain: [b.width, b.height], inner: [inner.width, inner.height], label: shown.innerText,
+               spoken: document.querySelector('.glass-progress').getAttribute('aria-valuetext') };
+         });
+         assert.ok(Math.abs(room.shown[0] - room.plain[0]) < 0.02 && Math.abs(room.shown[1] - room.plain[1]) < 0.02,
+            `${text} at ${size || 'the page\'s size'}: ${room.shown} beside a plain ${room.plain}`);
+         assert.ok(!size || room.plain[0] > 50, `${text} at ${size}: ${room.plain[0]} px wide`);
+         assert.ok(Math.abs(room.inner[0] - room.shown[0]) < 0.02, `${text}: the text's box ${room.inner} in ${room.shown}`);
+         assert.equal(room.label, text);
+         // A jump while paused is spoken at once.
+         const [m, sec] = text.split(':').map(Number);
+         const said = [m ? `${m} minute${m === 1 ? '' : 's'}` : '', sec || !m ? `${sec} second${sec === 1 ? '' : 's'}` : ''].filter(Boolean).join(' ');
+         assert.equal(room.spoken, `${said} of 60 minutes`);
+         // What a screen reader is given: the time, not its hidden shape beside it.
+         const spoken = await page.locator('.glass-progress-row').ariaSnapshot();
+         assert.deepEqual(spoken.match(/\d+:\d\d/g), [text, '60:00'], spoken);
+      }
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);

@@ -443,40 +443,43 @@
    // --- View: the played time ---
    //
    // The played time changes every second while the rest of the page stands still. Its text
-   // lies in a box that is laid out on its own (a flex item never is), and a hidden copy of its
-   // shape, every digit a 0, gives the time its room as the text itself did: figures are
-   // tabular, so the room changes only when the text grows a digit.
+   // lies in a box that is laid out on its own (a flex item never is), and a hidden copy of a
+   // time gives the element its room. The copy follows the text only when the room would
+   // change (a longer time, another text size or font; the figures are not all of one width).
 
    function setupTimeText(player) {
       var element = player.current;
-      if (!element || element.firstElementChild) {
+      if (!element || element.firstElementChild || typeof window.ResizeObserver !== 'function') {
          return;
       }
       var box = document.createElement('span');
+      var run = document.createElement('span');
       box.className = 'glass-time-text';
-      box.textContent = element.textContent;
+      run.textContent = element.textContent;
       element.textContent = '';
+      box.appendChild(run);
       element.appendChild(box);
       element.classList.add('glass-time-shaped');
-      element.setAttribute('data-glass-shape', timeShape(box.textContent));
-      extras.get(player).timeText = box;
-   }
-
-   function timeShape(text) {
-      return text.replace(/[0-9]/g, '0');
+      element.setAttribute('data-glass-shape', run.textContent);
+      extras.get(player).timeText = run;
+      var sizes = { room: 0, text: 0 };
+      var observer = new window.ResizeObserver(function (entries) {
+         entries.forEach(function (entry) {
+            var size = entry.borderBoxSize && entry.borderBoxSize[0];
+            sizes[entry.target === run ? 'text' : 'room'] = size ? size.inlineSize : entry.contentRect.width;
+         });
+         var least = parseFloat(window.getComputedStyle(element).minWidth) || 0;
+         if (Math.abs(Math.max(least, sizes.text) - sizes.room) > 0.01 && element.getAttribute('data-glass-shape') !== run.textContent) {
+            element.setAttribute('data-glass-shape', run.textContent);
+         }
+      });
+      observer.observe(run);
+      observer.observe(element);
    }
 
    function showTime(player, text) {
-      var box = extras.get(player).timeText;
-      if (!box) {
-         setText(player.current, text);
-         return;
-      }
-      var shape = timeShape(text);
-      if (player.current.getAttribute('data-glass-shape') !== shape) {
-         player.current.setAttribute('data-glass-shape', shape);
-      }
-      setText(box, text);
+      var run = extras.get(player).timeText;
+      setText(run || player.current, text);
    }
 
    // --- View: filled sliders ---
@@ -629,11 +632,15 @@
          return;
       }
       var state = extras.get(player);
+      var audio = player.audio;
       var now = Date.now();
-      if (!force && now - state.valueTextTime < 1000) {
+      // Spoken at most once a second while the position runs or is dragged; a second on in
+      // playback, a jump or a stop at once.
+      var second = Math.floor(audio.currentTime);
+      var settled = !state.held && !advancing(player);
+      if (!force && now - state.valueTextTime < 1000 && second !== state.valueTextSecond + 1 && !settled) {
          return;
       }
-      var audio = player.audio;
       var text = describeTime(audio.currentTime);
       if (isFinite(audio.duration) && audio.duration > 0) {
          text += ' of ' + describeTime(audio.duration);
@@ -641,6 +648,7 @@
       if (text !== player.progress.getAttribute('aria-valuetext')) {
          player.progress.setAttribute('aria-valuetext', text);
          state.valueTextTime = now;
+         state.valueTextSecond = second;
       }
    }
 
