@@ -110,6 +110,32 @@ for (const name of ['facts', 'bare']) {
    });
 }
 
+// While a track plays on, the place is written only now and then; leaving the page writes it
+// at once, and so does a change of track.
+test('a reload while playing keeps the position to the second, between the writes of playing', async () => {
+   const page = await openAt(suite, 'facts');
+   const context = page.context();
+   try {
+      await click(page, '.glass-track:nth-child(2)');
+      await waitPlaying(page, true);
+      const saved = () => page.evaluate(() => JSON.parse(window.localStorage.getItem('lumifrost-player-resume:lumi1') || 'null'));
+      await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.currentTime >= 1);
+      assert.equal((await saved()).index, 1, 'the new track is written while it plays');
+      // Four seconds on from the last jump: nothing has written the place since.
+      await page.evaluate(() => {
+         window.__lumifrostPlayers[0].audio.currentTime = 30;
+      });
+      await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.currentTime >= 34.5);
+      const left = (await snapshot(page)).time;
+      await page.reload({ waitUntil: 'domcontentloaded' });
+      await page.waitForFunction(() => window.__lumifrostPlayers.length > 0);
+      await expectShown(page, { index: 1, time: left, volume: 1 });
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await context.close();
+   }
+});
+
 // address fragment -> the track (from 0) and the position it starts at.
 const LINKS = [
    ['#t=1:23', 0, 83],
