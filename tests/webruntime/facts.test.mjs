@@ -2,6 +2,7 @@
 // waveform under a seek bar that stays a range input, and the volume factor of each track.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { openSuite, track, snapshot, click, waitPlaying } from './lib/harness.mjs';
 import { pixelsAt } from './lib/pixels.mjs';
@@ -30,6 +31,10 @@ const SITES = {
    wave: { id: 'lumi3', files: ['swell.wav', 'tone-90s.wav'], options: { waveform: true } },
    gain: { id: 'lumi4', files: ['loud.wav', 'quiet.wav'], options: { normalize: TARGET } },
    big: { id: 'lumi5', files: Array.from({ length: BIG }, (_, i) => bulk(i)), options: { waveform: true, normalize: -16 } },
+   // A track without peaks (its file is missing) beside one with them.
+   wavemix: { id: 'lumi6', files: ['swell.wav', 'no-such-file.wav'], options: { waveform: true } },
+   // Peaks, but a site whose waveform file is gone.
+   wavebare: { id: 'lumi7', files: ['swell.wav'], options: { waveform: true } },
 };
 
 let suite;
@@ -53,6 +58,7 @@ after(async () => {
 });
 
 const AUDIO = /\.wav$/;
+const WAVE_FILE = /\/lumifrost-player-waveform\.min\.js$/;
 
 function cells(page) {
    return page.$$eval('.glass-track-duration', (list) => list.map((cell) => cell.textContent));
@@ -69,8 +75,8 @@ test('with facts every duration shows at start-up and no audio is fetched before
       assert.deepEqual(seconds, ['90', '61', '3600', '2']);
       await page.waitForLoadState('networkidle');
       assert.deepEqual(suite.server.requestsFor(AUDIO).map((r) => r.path), []);
-      // Nor the header reader: nothing is left to probe.
-      assert.deepEqual(suite.server.requestsFor(/lumifrost-player-durations\.min\.js$/), []);
+      // Nor the header reader: nothing is left to probe; nor the waveform, the page has no peaks.
+      assert.deepEqual(suite.server.requestsFor(/lumifrost-player-(durations|waveform)\.min\.js$/), []);
 
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);
@@ -150,6 +156,9 @@ test('the seek bar draws the waveform, played part in the accent colour, and kee
    suite.server.resetLog();
    const page = await openAt(suite, 'wave');
    try {
+      // Drawn by the waveform file, which the script asks for once it meets a track with peaks.
+      await page.waitForSelector('.glass-wave-rest', { state: 'attached' });
+      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1);
       const bars = await page.$eval('.glass-wave-rest', (p) => p.getAttribute('d').split('M').length - 1);
       assert.equal(bars, 100);
       assert.equal(await page.$eval('.glass-progress', (p) => p.type), 'range');
@@ -211,6 +220,50 @@ test('the seek bar draws the waveform, played part in the accent colour, and kee
       await page.waitForFunction((swell) => document.querySelector('.glass-wave-rest').getAttribute('d') !== swell, swell);
       const heights = await page.$eval('.glass-wave-rest', (p) => p.getAttribute('d').match(/v[\d.]+/g).map((v) => Number(v.slice(1))));
       assert.ok(heights.length === 100 && heights.slice(1, -1).every((h) => h > 95), `bar heights ${heights}`);
+      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1, 'the waveform file is asked for once');
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+// Whether the seek bar shows the waveform, and whether its plain played part is drawn.
+function seekLook(page) {
+   return page.$eval('.glass-progress-wrap', (wrap) => ({
+      wave: wrap.classList.contains('glass-wave'),
+      plain: getComputedStyle(wrap.querySelector('.glass-seek')).display !== 'none',
+   }));
+}
+
+test('a track without peaks shows the plain seek bar again; without the waveform file the bar stays plain', async () => {
+   let page = await openAt(suite, 'wavemix');
+   try {
+      await page.waitForSelector('.glass-wave-rest', { state: 'attached' });
+      assert.deepEqual(await seekLook(page), { wave: true, plain: false });
+      // Marked unavailable (aria-disabled), it is chosen all the same.
+      await page.$eval('.glass-track:nth-child(2)', (button) => button.click());
+      await page.waitForFunction(() => !document.querySelector('.glass-progress-wrap').classList.contains('glass-wave'));
+      assert.deepEqual(await seekLook(page), { wave: false, plain: true });
+      await click(page, '.glass-track:nth-child(1)');
+      await page.waitForFunction(() => document.querySelector('.glass-progress-wrap').classList.contains('glass-wave'));
+      assert.equal(await page.locator('.glass-wave-rest').count(), 1, 'the bars are drawn once and reused');
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+
+   const waveFile = path.join(suite.siteRoot, 'wavebare', 'lumifrost-player-waveform.min.js');
+   assert.ok(fs.existsSync(waveFile), 'published beside the script');
+   fs.rmSync(waveFile);
+   suite.server.resetLog();
+   page = await openAt(suite, 'wavebare');
+   try {
+      await page.waitForFunction((name) => performance.getEntriesByType('resource').some((e) => e.name.endsWith(name)),
+         '/lumifrost-player-waveform.min.js');
+      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1, 'asked for once');
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+      assert.deepEqual(await seekLook(page), { wave: false, plain: true });
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);

@@ -162,8 +162,29 @@
    var DURATIONS_NAME = 'lumifrost-player-durations.min.js';
    var ownScript = document.currentScript;
    var ownUrl = ownScript && ownScript.src;
-   // Players and their cells that wait for the file: player, pairs, ...
-   var probeWaiting;
+   // The files published beside this script that the page has asked for: name -> the
+   // callbacks that wait for it. Each is asked for once; one that fails to load runs none.
+   var besideWaiting = {};
+
+   function loadBeside(name, callback) {
+      var waiting = besideWaiting[name];
+      if (waiting || !ownUrl) {
+         if (waiting) {
+            waiting.push(callback);
+         }
+         return;
+      }
+      waiting = besideWaiting[name] = [callback];
+      var script = document.createElement('script');
+      script.onload = function () {
+         besideWaiting[name] = [];
+         waiting.forEach(function (run) {
+            run();
+         });
+      };
+      script.src = new window.URL(name, ownUrl).href;
+      (document.head || document.documentElement).appendChild(script);
+   }
 
    function probeHook() {
       return window.LumifrostPlayer && window.LumifrostPlayer.probeDurations;
@@ -174,22 +195,11 @@
          probeHook()(player, pairs, formatTime, markUnavailable);
          return;
       }
-      if (probeWaiting || !ownUrl) {
-         if (probeWaiting) {
-            probeWaiting.push(player, pairs);
+      loadBeside(DURATIONS_NAME, function () {
+         if (probeHook()) {
+            probeHook()(player, pairs, formatTime, markUnavailable);
          }
-         return;
-      }
-      probeWaiting = [player, pairs];
-      var script = document.createElement('script');
-      script.onload = function () {
-         for (var i = 0; probeHook() && i < probeWaiting.length; i += 2) {
-            probeHook()(probeWaiting[i], probeWaiting[i + 1], formatTime, markUnavailable);
-         }
-         probeWaiting = [];
-      };
-      script.src = new window.URL(DURATIONS_NAME, ownUrl).href;
-      (document.head || document.documentElement).appendChild(script);
+      });
    }
 
    // A track whose file is missing or no audio: dimmed, skipped, and said so when chosen.
@@ -887,7 +897,6 @@
    // peaks `p`, each null where unknown. Tracks without facts are probed as before.
 
    var FACTS_VERSION = 1;
-   var SVG_NS = 'http://www.w3.org/2000/svg';
 
    function readFacts(player) {
       var root = player.root;
@@ -1036,84 +1045,38 @@
       }
    }
 
-   function peaksOf(player, index) {
-      var p = factsOf(player).p[index];
-      if (typeof p !== 'string' || p === '') {
-         return null;
-      }
-      try {
-         var text = window.atob(p);
-         var peaks = new Uint8Array(text.length);
-         for (var i = 0; i < text.length; i++) {
-            peaks[i] = text.charCodeAt(i);
-         }
-         return peaks;
-      } catch (e) {
-         return null;
-      }
-   }
+   // The current track's waveform, drawn by lumifrost-player-waveform.min.js (beside this
+   // script, loaded once for the page the first time a track with peaks is shown). Without it
+   // the seek bar stays the plain one.
+   var WAVE_NAME = 'lumifrost-player-waveform.min.js';
 
-   // One bar per peak, in a 100 x 100 box stretched over the seek bar; silence keeps a sliver.
-   function wavePath(peaks) {
-      var step = 100 / peaks.length;
-      var width = (step * 0.7).toFixed(3);
-      var path = '';
-      for (var i = 0; i < peaks.length; i++) {
-         var height = Math.max(4, peaks[i] * 100 / 255);
-         path += 'M' + (i * step + step * 0.15).toFixed(3) + ' ' + ((100 - height) / 2).toFixed(2) + 'h' + width +
-            'v' + height.toFixed(2) + 'h-' + width + 'z';
-      }
-      return path;
-   }
-
-   function svgElement(name, attributes) {
-      var element = document.createElementNS(SVG_NS, name);
-      for (var key in attributes) {
-         element.setAttribute(key, attributes[key]);
-      }
-      return element;
-   }
-
-   // The current track's waveform under the seek bar, which stays the range input it was
-   // (keyboard, assistive technology) over a transparent track. The played part is the
-   // same bars inside a nested box as wide as the played share, which clips them.
    function showWave(player) {
-      var state = extras.get(player);
       var progress = player.progress;
-      var peaks = progress ? peaksOf(player, player.currentIndex) : null;
       var wrap = progress ? progress.parentNode : null;
+      var peaks = factsOf(player).p[player.currentIndex];
       if (!wrap) {
          return;
       }
-      if (peaks && !state.wave) {
-         var box = { viewBox: '0 0 100 100', preserveAspectRatio: 'none', 'aria-hidden': 'true', focusable: 'false' };
-         var svg = svgElement('svg', box);
-         var rest = svgElement('path', { class: 'glass-wave-rest' });
-         svg.setAttribute('class', 'glass-wave-bars');
-         svg.appendChild(rest);
-         // The played bars lie in a box that opens from the left as far as the played share: the
-         // box moves right and the bars inside it as far back, both in the seek bar's animations.
-         var played = document.createElement('span');
-         var playedBars = svgElement('svg', box);
-         var bars = svgElement('path', { class: 'glass-wave-played' });
-         played.className = 'glass-wave-fill';
-         playedBars.setAttribute('class', 'glass-wave-played-bars');
-         playedBars.appendChild(bars);
-         played.appendChild(playedBars);
-         wrap.insertBefore(svg, progress);
-         wrap.insertBefore(played, progress);
-         state.wave = { rest: rest, played: played, bars: bars };
-         if (state.seek) {
-            state.seek.moves.push([played, -1, 1], [playedBars, -1, -1]);
-            drawSeek(player, state.shownPercent || 0);
+      if (typeof peaks !== 'string' || peaks === '') {
+         wrap.classList.remove('glass-wave');
+         return;
+      }
+      var draw = window.LumifrostPlayer && window.LumifrostPlayer.drawWave;
+      if (!draw) {
+         loadBeside(WAVE_NAME, function () {
+            if (window.LumifrostPlayer.drawWave) {
+               showWave(player);
+            }
+         });
+         return;
+      }
+      draw(wrap, progress, peaks, function (moves) {
+         var seek = extras.get(player).seek;
+         if (seek) {
+            seek.moves.push.apply(seek.moves, moves);
+            drawSeek(player, extras.get(player).shownPercent || 0);
          }
-      }
-      if (state.wave && peaks) {
-         var path = wavePath(peaks);
-         state.wave.rest.setAttribute('d', path);
-         state.wave.bars.setAttribute('d', path);
-      }
-      wrap.classList.toggle('glass-wave', !!peaks);
+      });
    }
 
    function bindFacts(player) {
