@@ -236,9 +236,18 @@ function seekLook(page) {
 }
 
 test('a track without peaks shows the plain seek bar again; without the waveform file the bar stays plain', async () => {
+   // Until the file is in, the seek bar keeps the room of the bars: nothing moves when they come.
+   suite.server.state.holdPattern = WAVE_FILE;
    let page = await openAt(suite, 'wavemix');
    try {
+      const rowBox = () => page.$eval('.glass-progress-row', (row) => JSON.stringify(row.getBoundingClientRect()));
+      await page.evaluate(() => document.fonts.ready);
+      const held = await rowBox();
+      assert.equal(await page.locator('.glass-wave-rest').count(), 0, 'no bars before the file is in');
+      assert.equal(await page.$eval('.glass-progress-wrap', (wrap) => wrap.getBoundingClientRect().height), 28);
+      suite.server.release();
       await page.waitForSelector('.glass-wave-rest', { state: 'attached' });
+      assert.equal(await rowBox(), held);
       assert.deepEqual(await seekLook(page), { wave: true, plain: false });
       // Marked unavailable (aria-disabled), it is chosen all the same.
       await page.$eval('.glass-track:nth-child(2)', (button) => button.click());
@@ -249,6 +258,7 @@ test('a track without peaks shows the plain seek bar again; without the waveform
       assert.equal(await page.locator('.glass-wave-rest').count(), 1, 'the bars are drawn once and reused');
       assert.deepEqual(page.problems, []);
    } finally {
+      suite.server.release();
       await suite.close(page);
    }
 
@@ -260,10 +270,14 @@ test('a track without peaks shows the plain seek bar again; without the waveform
    try {
       await page.waitForFunction((name) => performance.getEntriesByType('resource').some((e) => e.name.endsWith(name)),
          '/lumifrost-player-waveform.min.js');
-      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1, 'asked for once');
+      await page.waitForFunction(() => !document.querySelector('.glass-progress-wrap').classList.contains('glass-wave'));
+      assert.deepEqual(await seekLook(page), { wave: false, plain: true });
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);
+      await click(page, '.glass-next');
+      await waitPlaying(page, true);
       assert.deepEqual(await seekLook(page), { wave: false, plain: true });
+      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1, 'asked for once');
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);

@@ -163,21 +163,24 @@
    var ownScript = document.currentScript;
    var ownUrl = ownScript && ownScript.src;
    // The files published beside this script that the page has asked for: name -> the
-   // callbacks that wait for it. Each is asked for once; one that fails to load runs none.
-   var besideWaiting = {};
+   // callbacks that wait for it, or true once it has loaded or failed. Each is asked for once;
+   // the callbacks look for what it adds, and find nothing where it failed.
+   var beside = {};
 
    function loadBeside(name, callback) {
-      var waiting = besideWaiting[name];
-      if (waiting || !ownUrl) {
-         if (waiting) {
-            waiting.push(callback);
-         }
+      var waiting = beside[name];
+      if (waiting === true || !ownUrl) {
+         callback();
          return;
       }
-      waiting = besideWaiting[name] = [callback];
+      if (waiting) {
+         waiting.push(callback);
+         return;
+      }
+      waiting = beside[name] = [callback];
       var script = document.createElement('script');
-      script.onload = function () {
-         besideWaiting[name] = [];
+      script.onload = script.onerror = function () {
+         beside[name] = true;
          waiting.forEach(function (run) {
             run();
          });
@@ -1046,36 +1049,40 @@
    }
 
    // The current track's waveform, drawn by lumifrost-player-waveform.min.js (beside this
-   // script, loaded once for the page the first time a track with peaks is shown). Without it
-   // the seek bar stays the plain one.
+   // script, loaded once for the page the first time a track with peaks is shown). The bars'
+   // room is kept from the start, so that nothing moves when they come; without the file the
+   // seek bar is the plain one.
    var WAVE_NAME = 'lumifrost-player-waveform.min.js';
+
+   function peaksText(player) {
+      var peaks = factsOf(player).p[player.currentIndex];
+      return typeof peaks === 'string' && peaks !== '' ? peaks : null;
+   }
 
    function showWave(player) {
       var progress = player.progress;
       var wrap = progress ? progress.parentNode : null;
-      var peaks = factsOf(player).p[player.currentIndex];
       if (!wrap) {
          return;
       }
-      if (typeof peaks !== 'string' || peaks === '') {
-         wrap.classList.remove('glass-wave');
+      wrap.classList.toggle('glass-wave', !!peaksText(player));
+      if (!peaksText(player)) {
          return;
       }
-      var draw = window.LumifrostPlayer && window.LumifrostPlayer.drawWave;
-      if (!draw) {
-         loadBeside(WAVE_NAME, function () {
-            if (window.LumifrostPlayer.drawWave) {
-               showWave(player);
+      loadBeside(WAVE_NAME, function () {
+         var draw = window.LumifrostPlayer && window.LumifrostPlayer.drawWave;
+         var peaks = peaksText(player);
+         if (!draw || !peaks) {
+            wrap.classList.remove('glass-wave');
+            return;
+         }
+         draw(wrap, progress, peaks, function (moves) {
+            var state = extras.get(player);
+            if (state.seek) {
+               state.seek.moves.push.apply(state.seek.moves, moves);
+               drawSeek(player, state.shownPercent || 0);
             }
          });
-         return;
-      }
-      draw(wrap, progress, peaks, function (moves) {
-         var seek = extras.get(player).seek;
-         if (seek) {
-            seek.moves.push.apply(seek.moves, moves);
-            drawSeek(player, extras.get(player).shownPercent || 0);
-         }
       });
    }
 
