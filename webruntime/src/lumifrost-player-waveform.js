@@ -10,6 +10,16 @@
    // The parts drawn in each seek bar's wrapper.
    var waves = new WeakMap();
 
+   // The bars' look, which the player's stylesheet leaves to this file; it keeps their room
+   // (the height of .glass-wave) from the start.
+   var RULES = '.glass-wave-fill,.glass-wave-bars{display:none}' +
+      '.glass-wave>.glass-wave-fill{display:block;position:absolute;inset:0;overflow:hidden;pointer-events:none}' +
+      '.glass-wave-played-bars,.glass-wave>.glass-wave-bars{position:absolute;inset:0;width:100%;height:100%}' +
+      '.glass-wave>.glass-wave-bars{display:block;pointer-events:none}' +
+      '.glass-wave-rest{fill:var(--text-muted);opacity:.45}' +
+      '.glass-wave-played{fill:var(--accent-primary)}' +
+      '.glass-wave>.glass-progress{position:relative;height:100%!important;background:transparent!important}';
+
    function decode(text) {
       try {
          var bytes = window.atob(text);
@@ -83,6 +93,9 @@
    }
 
    if (window.LumifrostPlayer) {
+      var style = document.createElement('style');
+      style.textContent = RULES;
+      (document.head || document.documentElement).appendChild(style);
       window.LumifrostPlayer.drawWave = drawWave;
    }
 })(window);
