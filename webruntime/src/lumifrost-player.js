@@ -1503,15 +1503,11 @@
       bindExtras(this);
    };
 
-   // Lengths the page tells are written into the rows a visitor sees first at once, into the
-   // others (which the browser skips until they are scrolled to) a slice at a time while the
-   // page is idle. Addresses without one go to the probes at once, in list order.
-   var ROWS_AT_ONCE = 16;
-   var ROWS_PER_SLICE = 100;
-
+   // Lengths the page tells are written into every row at once: a row the browser skips (it is
+   // out of view) costs only its text, and a screen reader finds every length from the start.
+   // Addresses without one go to the probes at once, in list order.
    LumifrostPlayer.prototype.loadTrackDurations = function () {
       var self = this;
-      var later = [];
       var pairs = [];
       this.tracks.forEach(function (track, index) {
          var cell = track.querySelector('.glass-track-duration');
@@ -1521,27 +1517,12 @@
          }
          if (factDuration(self, index) === null) {
             pairs.push(url, cell);
-         } else if (index < ROWS_AT_ONCE) {
-            showFactDuration(self, index, cell);
          } else {
-            later.push(index, cell);
+            showFactDuration(self, index, cell);
          }
       });
       if (pairs.length > 0) {
          probeDurations(this, pairs);
-      }
-      function slice() {
-         var end = Math.min(later.length, 2 * ROWS_PER_SLICE);
-         for (var i = 0; i < end; i += 2) {
-            showFactDuration(self, later[i], later[i + 1]);
-         }
-         later = later.slice(end);
-         if (later.length > 0) {
-            whenIdle(slice);
-         }
-      }
-      if (later.length > 0) {
-         whenIdle(slice);
       }
    };
 
