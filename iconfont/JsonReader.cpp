@@ -1,6 +1,7 @@
 // The JSON reader: a lenient tokenizer that records where every value starts and ends,
-// then a tree builder that turns the tokens into elements. Both passes are iterative, so
-// nesting depth is bounded by memory only.
+// then a tree builder that turns the tokens into elements; well-formed text is first tried
+// by a direct reader that builds the same elements in one pass. All of them are iterative,
+// so nesting depth is bounded by memory only.
 
 #include "iconfont/JsonReader.h"
 #include "iconfont/JsonToken.h"
