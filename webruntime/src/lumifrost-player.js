@@ -828,12 +828,26 @@
 
    // The narrow drawer lies over the controls: its colour is the player's playlist colour
    // laid over a dark base, nearly opaque, so that it reads where no blur is drawn.
+   // [r, g, b] of a #rgb or #rrggbb text, or null.
+   function hexColour(text) {
+      var hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(String(text).trim());
+      if (!hex) {
+         return null;
+      }
+      var digits = hex[1].length === 3 ? hex[1].replace(/./g, '$&$&') : hex[1];
+      return [0, 2, 4].map(function (at) {
+         return parseInt(digits.substr(at, 2), 16);
+      });
+   }
+
    function setupDrawer(player) {
       if (!player.playlist || typeof window.getComputedStyle !== 'function') {
          return;
       }
       var match = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(window.getComputedStyle(player.playlist).backgroundColor);
-      var base = [10, 10, 12];
+      // Laid over the player's own ground colour: over a fixed dark one, the dark texts of a
+      // light palette were unreadable.
+      var base = hexColour(window.getComputedStyle(player.root).getPropertyValue('--ambient-base')) || [10, 10, 12];
       var alpha = match && match[4] !== undefined ? Number(match[4]) : 1;
       var mixed = base.map(function (low, i) {
          return match ? Math.round(Number(match[i + 1]) * alpha + low * (1 - alpha)) : low;
