@@ -1733,11 +1733,31 @@
    // A slow device paints a long page while its markup is still arriving: a half-built player
    // would grow and re-centre piece by piece. Players stay unseen (their room kept) until the
    // page is parsed and they start; without this script nothing is hidden.
+   // Where the browser lets a script in the head hold the page's rendering (an expect link,
+   // Chromium), it is held until the page is parsed, for at most HOLD_MS: each picture painted
+   // meanwhile would style and lay out the unfinished players, only for all of it to be done
+   // again once they are built.
+   var HOLD_MS = 1000;
+
    if (document.readyState === 'loading') {
       var parsing = document.documentElement;
+      var hold = null;
       parsing.classList.add('glass-parsing');
+      if (document.head && !document.body) {
+         hold = document.createElement('link');
+         hold.rel = 'expect';
+         hold.href = '#lumifrost-player-parsed';
+         hold.setAttribute('blocking', 'render');
+         document.head.appendChild(hold);
+         window.setTimeout(function () {
+            hold.remove();
+         }, HOLD_MS);
+      }
       document.addEventListener('DOMContentLoaded', function () {
          parsing.classList.remove('glass-parsing');
+         if (hold) {
+            hold.remove();
+         }
       });
    }
 
