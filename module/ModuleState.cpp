@@ -17,6 +17,8 @@ extern const unsigned char kPlayerDurationsJs[];
 extern const std::size_t kPlayerDurationsJs_size;
 extern const unsigned char kPlayerWaveformJs[];
 extern const std::size_t kPlayerWaveformJs_size;
+extern const unsigned char kPlayerSessionJs[];
+extern const std::size_t kPlayerSessionJs_size;
 
 namespace {
 AFX_EXTENSION_MODULE gModule;
@@ -30,6 +32,7 @@ void RegisterResources(HINSTANCE module) {
         {u"JS", u"LUMIFROST-PLAYER.MIN.JS", kPlayerJs, kPlayerJs_size},
         {u"JS", u"LUMIFROST-PLAYER-DURATIONS.MIN.JS", kPlayerDurationsJs, kPlayerDurationsJs_size},
         {u"JS", u"LUMIFROST-PLAYER-WAVEFORM.MIN.JS", kPlayerWaveformJs, kPlayerWaveformJs_size},
+        {u"JS", u"LUMIFROST-PLAYER-SESSION.MIN.JS", kPlayerSessionJs, kPlayerSessionJs_size},
     };
     RegisterModuleResources(module, entries, std::size(entries));
 }

@@ -110,6 +110,7 @@ TEST_F(HostileFiles, PublishingLeavesEveryFileOutsideTheSiteAlone) {
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player.min.js"));
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-durations.min.js"));
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-waveform.min.js"));
+        EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-session.min.js"));
     }
 }
 

@@ -19,9 +19,6 @@
    // Per-player state that is no part of the public fields.
    var extras = new WeakMap();
 
-   // The player whose track the browser's media session shows.
-   var sessionOwner = null;
-
    function formatTime(sec) {
       if (typeof sec !== 'number' || !isFinite(sec) || sec < 0) {
          return '0:00';
@@ -217,87 +214,26 @@
    }
 
    // --- Media session ---
+   //
+   // lumifrost-player-session.min.js, beside this script, fills the system's media controls; it
+   // is loaded the first time a player of the page plays, as the system shows none before, and
+   // adds LumifrostPlayer.mediaSession(player, how).
+   var SESSION_NAME = 'lumifrost-player-session.min.js';
 
-   function hasMediaSession() {
-      return !!navigator.mediaSession && typeof window.MediaMetadata === 'function';
+   function sessionHook() {
+      return window.LumifrostPlayer && window.LumifrostPlayer.mediaSession;
    }
 
-   function setAction(action, handler) {
-      try {
-         navigator.mediaSession.setActionHandler(action, handler);
-      } catch (e) {
-         // The browser does not know this action.
-      }
-   }
-
-   function claimSession(player) {
-      if (!hasMediaSession()) {
-         return;
-      }
-      var track = player.tracks[player.currentIndex];
-      if (!track) {
-         return;
-      }
-      sessionOwner = player;
-      var artwork = [];
-      var cover = track.getAttribute('data-cover');
-      try {
-         var src = cover ? new URL(cover, document.baseURI).href : '';
-         // The media session takes no file:// picture (and says so in the console).
-         if (/^(https?|data|blob):/i.test(src)) {
-            artwork.push({ src: src });
-         }
-      } catch (e) {
-         // A cover address the browser cannot parse: show the track without it.
-      }
-      navigator.mediaSession.metadata = new window.MediaMetadata({
-         title: trackText(track, 'data-title', 'Unknown Title'),
-         artist: trackText(track, 'data-artist', 'Unknown Artist'),
-         artwork: artwork
-      });
-      var audio = player.audio;
-      setAction('play', function () {
-         if (audio.paused) {
-            player.toggle();
-         }
-      });
-      setAction('pause', function () {
-         if (!audio.paused) {
-            player.toggle();
-         }
-      });
-      setAction('previoustrack', function () {
-         player.goto(-1);
-      });
-      setAction('nexttrack', function () {
-         player.goto(1);
-      });
-      setAction('seekto', function (details) {
-         if (isFinite(audio.duration) && typeof details.seekTime === 'number') {
-            audio.currentTime = clamp(details.seekTime, 0, audio.duration);
-            player.update();
-            updateSession(player);
-         }
-      });
-      updateSession(player);
-   }
-
-   function updateSession(player) {
-      if (sessionOwner !== player || !hasMediaSession()) {
-         return;
-      }
-      var audio = player.audio;
-      navigator.mediaSession.playbackState = !audio.paused && player.isPlaying ? 'playing' : 'paused';
-      if (typeof navigator.mediaSession.setPositionState === 'function' && isFinite(audio.duration) && audio.duration > 0) {
-         try {
-            navigator.mediaSession.setPositionState({
-               duration: audio.duration,
-               playbackRate: audio.playbackRate || 1,
-               position: clamp(audio.currentTime, 0, audio.duration)
-            });
-         } catch (e) {
-            // A position the browser refuses is left out.
-         }
+   // how: "claim" (the player plays), "load" (it has chosen a track) or "update".
+   function session(player, how) {
+      if (sessionHook()) {
+         sessionHook()(player, how);
+      } else if (how === 'claim' && navigator.mediaSession && typeof window.MediaMetadata === 'function') {
+         loadBeside(SESSION_NAME, function () {
+            if (sessionHook()) {
+               sessionHook()(player, how);
+            }
+         });
       }
    }
 
@@ -699,7 +635,7 @@
          state.start = null;
          player.isPlaying = true;
          document.dispatchEvent(new window.CustomEvent(PLAY_EVENT, { detail: { audio: audio } }));
-         claimSession(player);
+         session(player, 'claim');
          player.updateState();
       });
       audio.addEventListener('playing', function () {
@@ -718,14 +654,14 @@
          updateValueText(player, true);
       });
       audio.addEventListener('durationchange', function () {
-         updateSession(player);
+         session(player, 'update');
       });
       audio.addEventListener('ratechange', function () {
-         updateSession(player);
+         session(player, 'update');
       });
       // The browser moves the position on by itself; it is told only where it jumps.
       audio.addEventListener('seeked', function () {
-         updateSession(player);
+         session(player, 'update');
       });
       document.addEventListener(PLAY_EVENT, function (event) {
          if (event.detail && event.detail.audio !== audio && !state.start && (player.isPlaying || !audio.paused)) {
@@ -1570,9 +1506,7 @@
          this.progress.style.setProperty('--glass-buffered', '0%');
       }
       extras.get(this).announcePending = true;
-      if (sessionOwner === null || sessionOwner === this) {
-         claimSession(this);
-      }
+      session(this, 'load');
 
       if (!autoplay) {
          this.isPlaying = false;
@@ -1636,7 +1570,7 @@
       if (this.ambient) {
          this.ambient.classList.toggle('beat-active', playing);
       }
-      updateSession(this);
+      session(this, 'update');
    };
 
    LumifrostPlayer.prototype.update = function () {
