@@ -117,20 +117,21 @@ CString LocalFontHead(const CString& head) {
     return linked ? out : link + out;
 }
 
-// No comment: every page fetches this file; the fonts' licences stand beside them in the folder.
+// No comment and no format() hints (each face has one source, and every engine reads WOFF2):
+// every page fetches this file; the fonts' licences stand beside them in the folder.
 std::string LocalFontStylesheet() {
     std::string css = FallbackFaces();
     for (int weight : kWeights) {
         for (const char* subset : {"latin-ext", "latin"}) {
             css += "@font-face{font-family:Poppins;font-weight:" + std::to_string(weight) +
                    ";font-display:swap;src:url(" + PoppinsFile(subset, weight) +
-                   ")format(\"woff2\");unicode-range:" +
-                   (std::string(subset) == "latin" ? kLatinRange : kLatinExtRange) + "}\n";
+                   ");unicode-range:" + (std::string(subset) == "latin" ? kLatinRange : kLatinExtRange) +
+                   "}\n";
         }
     }
-    css += "@font-face{font-family:Material Symbols Rounded;font-weight:400;font-display:block;src:url(" +
+    css += "@font-face{font-family:Material Symbols Rounded;font-display:block;src:url(" +
            std::string(kIconFontFile) +
-           ")format(\"woff2\")}\n"
+           ")}\n"
            ".material-symbols-rounded{font-family:Material Symbols Rounded;font-weight:normal;"
            "font-style:normal;font-size:24px;line-height:1;letter-spacing:normal;text-transform:none;"
            "display:inline-block;white-space:nowrap;word-wrap:normal;direction:ltr;"

@@ -19,6 +19,8 @@ extern const unsigned char kPlayerWaveformJs[];
 extern const std::size_t kPlayerWaveformJs_size;
 extern const unsigned char kPlayerSessionJs[];
 extern const std::size_t kPlayerSessionJs_size;
+extern const unsigned char kPlayerStatesJs[];
+extern const std::size_t kPlayerStatesJs_size;
 
 namespace {
 AFX_EXTENSION_MODULE gModule;
@@ -33,6 +35,7 @@ void RegisterResources(HINSTANCE module) {
         {u"JS", u"LUMIFROST-PLAYER-DURATIONS.MIN.JS", kPlayerDurationsJs, kPlayerDurationsJs_size},
         {u"JS", u"LUMIFROST-PLAYER-WAVEFORM.MIN.JS", kPlayerWaveformJs, kPlayerWaveformJs_size},
         {u"JS", u"LUMIFROST-PLAYER-SESSION.MIN.JS", kPlayerSessionJs, kPlayerSessionJs_size},
+        {u"JS", u"LUMIFROST-PLAYER-STATES.MIN.JS", kPlayerStatesJs, kPlayerStatesJs_size},
     };
     RegisterModuleResources(module, entries, std::size(entries));
 }

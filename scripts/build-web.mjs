@@ -3,6 +3,7 @@
 //   webruntime/lumifrost-player-durations.min.js  <- src/lumifrost-player-durations.js (terser)
 //   webruntime/lumifrost-player-waveform.min.js   <- src/lumifrost-player-waveform.js  (terser)
 //   webruntime/lumifrost-player-session.min.js    <- src/lumifrost-player-session.js   (terser)
+//   webruntime/lumifrost-player-states.min.js      <- src/lumifrost-player-states.js     (terser)
 //   webruntime/lumifrost-player.css               <- src/lumifrost-player.css  (lightningcss, csso)
 // The built files are committed, so the C++ build needs no Node; the output depends only on
 // the sources and the pinned tool versions.
@@ -25,7 +26,7 @@ const webruntime = path.join(root, 'webruntime');
 const sources = path.join(webruntime, 'src');
 
 export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player-durations.min.js', 'lumifrost-player-waveform.min.js',
-   'lumifrost-player-session.min.js', 'lumifrost-player.css'];
+   'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js', 'lumifrost-player.css'];
 
 // Every published byte is printable ASCII ending in one line feed, like the sources.
 function finish(name, text) {
@@ -110,6 +111,7 @@ export async function build() {
       'lumifrost-player-waveform.min.js':
          await buildScript('lumifrost-player-waveform.min.js', read('lumifrost-player-waveform.js')),
       'lumifrost-player-session.min.js': await buildScript('lumifrost-player-session.min.js', read('lumifrost-player-session.js')),
+      'lumifrost-player-states.min.js': await buildScript('lumifrost-player-states.min.js', read('lumifrost-player-states.js')),
       'lumifrost-player.css': buildStylesheet(read('lumifrost-player.css')),
    };
 }

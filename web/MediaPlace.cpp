@@ -195,7 +195,8 @@ bool CMediaPlacer::IsReserved(std::u16string_view name, std::u16string_view subF
     const bool js = EqualsLower(name, u"lumifrost-player.min.js") ||
                     EqualsLower(name, u"lumifrost-player-durations.min.js") ||
                     EqualsLower(name, u"lumifrost-player-waveform.min.js") ||
-                    EqualsLower(name, u"lumifrost-player-session.min.js");
+                    EqualsLower(name, u"lumifrost-player-session.min.js") ||
+                    EqualsLower(name, u"lumifrost-player-states.min.js");
     const bool font = IsFontFile(name);
     if (!page && !css && !js && !font) {
         return false;

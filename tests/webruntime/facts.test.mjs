@@ -141,6 +141,9 @@ test('only the tracks the page has no facts for are probed', async () => {
       await page.waitForFunction(() => document.querySelectorAll('.glass-track-duration')[1].textContent === '0:00');
       assert.deepEqual(await cells(page), ['1:30', '0:00', '1:40']);
       assert.ok(await page.$eval('.glass-track:nth-child(2)', (t) => t.classList.contains('unavailable')));
+      // Dimmed and struck through.
+      await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-track:nth-child(2)')).opacity === '0.45');
+      assert.equal(await page.$eval('.glass-track:nth-child(2) .glass-track-title', (t) => getComputedStyle(t).textDecorationLine), 'line-through');
       await page.waitForLoadState('networkidle');
       const asked = [...new Set(suite.server.requestsFor(AUDIO).map((r) => path.basename(r.path)))];
       assert.deepEqual(asked, ['no-such-file.wav']);

@@ -7,13 +7,13 @@ import path from 'node:path';
 import { openSuite, track } from './lib/harness.mjs';
 import { WEBRUNTIME_DIR } from './lib/paths.mjs';
 
-// The script loads the last three from beside itself when a page needs them.
+// The script loads all but the first two from beside itself when a page needs them.
 const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js', 'lumifrost-player-durations.min.js',
-   'lumifrost-player-waveform.min.js', 'lumifrost-player-session.min.js'];
+   'lumifrost-player-waveform.min.js', 'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js'];
 const ON_DEMAND = FILES.slice(2);
 // What they are built from (bash scripts/build-web.sh).
 const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js', 'lumifrost-player-durations.js', 'lumifrost-player-waveform.js',
-   'lumifrost-player-session.js'];
+   'lumifrost-player-session.js', 'lumifrost-player-states.js'];
 
 let suite;
 before(async () => {

@@ -342,6 +342,8 @@ test('without its icon font the player hides the icons\' names, draws Play itsel
       });
       try {
          await page.waitForFunction(() => document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'), null, { timeout: 20000 });
+         // The stand-ins' look comes with a file of its own, which the script asks for then.
+         await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-play-pause'), '::after').content !== 'none');
          await settle(page);
          const look = await page.evaluate(() => ({
             colours: [...new Set(Array.from(document.querySelectorAll('.lumifrost-player .material-symbols-rounded'), (e) => getComputedStyle(e).color))],
@@ -366,15 +368,22 @@ test('without its icon font the player hides the icons\' names, draws Play itsel
          await suite.close(page);
       }
    }
-   // With the font there, nothing is hidden.
+   // With the font there, nothing is hidden, nor is the stand-ins' file asked for.
+   suite.server.resetLog();
    await withPage('full', { width: 1280, height: 800 }, async (page) => {
       assert.equal(await missing(page), false);
+      await page.evaluate(() => document.fonts.ready);
+      assert.deepEqual(suite.server.requestsFor(/lumifrost-player-states\.min\.js$/), []);
    });
 });
 
 test('an empty playlist says "No tracks" and Play, Next and Previous are off', async () => {
    await withPage('empty', { width: 1280, height: 800 }, async (page) => {
       assert.equal((await page.textContent('.glass-playlist-items')).trim(), 'No tracks');
+      // Centred in the muted colour, a look the script fetches with the other seldom states'.
+      await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-empty')).textAlign === 'center');
+      const note = await page.$eval('.glass-empty', (p) => [getComputedStyle(p).color, getComputedStyle(p).marginTop]);
+      assert.deepEqual(note, ['rgb(161, 161, 170)', '0px']);
       const disabled = await page.$$eval('.glass-play-pause, .glass-next, .glass-prev', (list) => list.map((b) => b.disabled));
       assert.deepEqual(disabled, [true, true, true]);
    });

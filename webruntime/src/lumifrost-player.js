@@ -204,6 +204,7 @@
 
    // A track whose file is missing or no audio: dimmed, skipped, and said so when chosen.
    function markUnavailable(track) {
+      rareLook();
       track.classList.add('unavailable');
       track.setAttribute('aria-disabled', 'true');
       track.setAttribute('title', 'Unavailable');
@@ -798,6 +799,14 @@
       player.root.classList.add('glass-drawer-ready');
    }
 
+   // The looks of the states below (and of unavailable tracks) come from this file beside the
+   // script, loaded the first time one of them comes.
+   var STATES_NAME = 'lumifrost-player-states.min.js';
+
+   function rareLook() {
+      loadBeside(STATES_NAME, function () {});
+   }
+
    // Icons are ligatures of their font: without it (blocked, not uploaded, or still on its way
    // when the browser stops waiting) they are their names, laid over each other. They are hidden
    // then, until the font comes; the buttons keep their names for screen readers.
@@ -808,6 +817,9 @@
       var fonts = document.fonts;
       var found = false;
       function show() {
+         if (!found) {
+            rareLook();
+         }
          player.root.classList.toggle('glass-icons-missing', !found);
       }
       if (fonts && typeof fonts.load === 'function') {
@@ -825,6 +837,7 @@
          return;
       }
       var box = player.playlist ? player.playlist.querySelector('.glass-playlist-items') : null;
+      rareLook();
       if (box) {
          var note = document.createElement('p');
          note.className = 'glass-empty';
