@@ -145,10 +145,5 @@ CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, 
         setup.fontAwesomeFolder = library.fontAwesomeFolder;
     }
     CGlyphObjects& gp = *setup.gp;
-    if (!ReadGlyphPoints(unit, gp.font, gp.families[0], gp.format, gp.path, setup.points, setup.types)) {
-        return CString();
-    }
-    const INT count = static_cast<INT>(setup.points.size());
-    CenterGlyphPoints(setup.points.data(), count);
-    return WriteSvgPathData(setup.points.data(), setup.types.data(), count);
+    return GlyphSvgPathData(unit, gp.font, gp.families[0], gp.format, gp.path, setup.points, setup.types);
 }

@@ -8,6 +8,7 @@
 #include <linux/magic.h>
 #include <pthread.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -255,6 +256,13 @@ private:
             Notifier();
         }
         if (m_notifier < 0) {
+            return;
+        }
+        // Asking how much is queued costs less than a read that finds nothing; the kernel
+        // queues an event before the change that caused it returns, so a change made before
+        // this call is counted here.
+        int queued = 0;
+        if (::ioctl(m_notifier, FIONREAD, &queued) == 0 && queued == 0) {
             return;
         }
         alignas(struct inotify_event) char buffer[4096];
