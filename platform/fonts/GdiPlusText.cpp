@@ -39,7 +39,8 @@ struct COutlineWriter {
     FT_Vector start{};
     FT_Vector current{};
 
-    void Add(double x, double y, BYTE type) {
+    // Inlined into each callback: it runs for every point of every glyph.
+    [[gnu::always_inline]] void Add(double x, double y, BYTE type) {
         path.points.push_back(
             {static_cast<REAL>(originX + x * scale), static_cast<REAL>(baselineY - y * scale)});
         path.types.push_back(type);
@@ -136,6 +137,12 @@ GpStatus AppendGlyphOutline(GpPath& path, FT_Face face, FT_UInt glyphIndex, doub
         return Gdiplus::Ok;
     }
     size_t before = path.points.size();
+    // Every segment adds at most three points and every contour a start: no growing on the way.
+    const FT_Outline& outline = face->glyph->outline;
+    const size_t most = before + 3 * (static_cast<size_t>(outline.n_points) + outline.n_contours) +
+                        static_cast<size_t>(outline.n_contours);
+    path.points.reserve(most);
+    path.types.reserve(most);
     COutlineWriter writer{path, scale, originX, baselineY};
     FT_Outline_Funcs funcs{};
     funcs.move_to = &COutlineWriter::MoveTo;
