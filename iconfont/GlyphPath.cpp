@@ -12,11 +12,12 @@
 #include <vector>
 
 bool IsFontAwesomeFamily(const CString& family) {
-    return family == u"Font Awesome" || family == u"FontAwesome";
+    const std::u16string_view text = family.Str();
+    return text == u"Font Awesome" || text == u"FontAwesome";
 }
 
 bool IsMaterialIconsFamily(const CString& family) {
-    return family == u"Material Icons";
+    return std::u16string_view(family.Str()) == u"Material Icons";
 }
 
 namespace {
