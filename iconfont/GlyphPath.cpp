@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 bool IsFontAwesomeFamily(const CString& family) {
     const std::u16string_view text = family.Str();
     return text == u"Font Awesome" || text == u"FontAwesome";
@@ -344,6 +348,43 @@ CString WriteMovedSvgPathData(const GpPoint* points, const BYTE* types, INT coun
     return data.Take();
 }
 
+// The smallest and largest coordinates of the points, at least one; two points at a time
+// where the processor has SSE2.
+void Bounds(const GpPoint* points, size_t count, INT& left, INT& top, INT& right, INT& bottom) {
+    left = right = points[0].X;
+    top = bottom = points[0].Y;
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (count >= 2) {
+        static_assert(sizeof(GpPoint) == 2 * sizeof(INT));
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points));
+        __m128i high = low;
+        // SSE2 has no 32-bit min or max: a compare picks between the two.
+        auto pick = [](__m128i a, __m128i b, __m128i takeB) {
+            return _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, a));
+        };
+        for (i = 2; i + 2 <= count; i += 2) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + i));
+            low = pick(low, v, _mm_cmplt_epi32(v, low));
+            high = pick(high, v, _mm_cmpgt_epi32(v, high));
+        }
+        alignas(16) INT l[4], h[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(h), high);
+        left = std::min(l[0], l[2]);
+        top = std::min(l[1], l[3]);
+        right = std::max(h[0], h[2]);
+        bottom = std::max(h[1], h[3]);
+    }
+#endif
+    for (; i < count; ++i) {
+        left = std::min(left, points[i].X);
+        top = std::min(top, points[i].Y);
+        right = std::max(right, points[i].X);
+        bottom = std::max(bottom, points[i].Y);
+    }
+}
+
 } // namespace
 
 CString WriteSvgPathData(const GpPoint* points, const BYTE* types, INT count) {
@@ -363,13 +404,8 @@ CString LaidOutSvgPathData(std::vector<GpPoint>& points, const std::vector<BYTE>
         return CString();
     }
     const INT count = static_cast<INT>(points.size());
-    INT left = points[0].X, top = points[0].Y, right = left, bottom = top;
-    for (const GpPoint& p : points) {
-        left = std::min(left, p.X);
-        top = std::min(top, p.Y);
-        right = std::max(right, p.X);
-        bottom = std::max(bottom, p.Y);
-    }
+    INT left, top, right, bottom;
+    Bounds(points.data(), points.size(), left, top, right, bottom);
     // The shift to 0, 0 and the centring become one move, made while writing, as long as the
     // shifted outline stays where CenterGlyphPoints takes its exact way.
     const INT mx = std::min(left, static_cast<INT>(kGlyphLayoutSize));

@@ -322,7 +322,9 @@ TEST(GlyphPoints, InPlaceStepsGiveThePathsPoints) {
     // Laid-out points anywhere, written in one move: the near ones in place, those whose
     // shifted outline leaves the exact floats by the steps.
     const std::vector<std::vector<GpPoint>> laidOutPoints = {
+        {{1200, 30}},                                        // one point
         {{100, 50}, {400, 350}, {250, 900}},                 // inside the layout box
+        {{9, 8}, {7, 6}, {5, 4}, {3, 2}, {1, 0}, {-1, -2}},  // the extremes last
         {{1500, 1200}, {1700, 1900}, {1600, 4000}},          // past it: shifted by 1000 only
         {{-300, -20}, {700, 80}, {-299, 5000}},              // negative, numbers past 2048
         {{2000000000, 7}, {2000000900, 9}, {2000000001, 8}}, // far out, narrow once shifted
