@@ -84,10 +84,11 @@ public:
     }
 
     void Char(char16_t c) { *m_end++ = c; }
-    void Chars(std::u16string_view s) {
-        for (const char16_t c : s) {
-            *m_end++ = c;
-        }
+    // A literal's characters, their count known when compiling.
+    template <size_t N>
+    void Chars(const char16_t (&s)[N]) {
+        std::memcpy(m_end, s, (N - 1) * sizeof(char16_t));
+        m_end += N - 1;
     }
     // Decimal as FormatInt writes it: a minus sign when negative, no padding.
     void Number(INT value) {
