@@ -1,6 +1,7 @@
 #include "DeviceContextRaster.h"
 
 #include "RasterBatch.h"
+#include "RasterCoverage.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -28,23 +29,6 @@ QColor ToQColor(COLORREF c) {
 long long FloorDiv(long long a, long long b) {
     const long long q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// A rectangle of device pixels with corners cut by an ellipse of radii rx × ry.
-QPainterPath RoundedPath(double x1, double y1, double x2, double y2, double rx, double ry) {
-    QPainterPath path;
-    if (x2 <= x1 || y2 <= y1) {
-        return path;
-    }
-    const QRectF r(x1, y1, x2 - x1, y2 - y1);
-    rx = std::min(rx, r.width() / 2);
-    ry = std::min(ry, r.height() / 2);
-    if (rx > 0 && ry > 0) {
-        path.addRoundedRect(r, rx, ry);
-    } else {
-        path.addRect(r);
-    }
-    return path;
 }
 
 struct CTextLine {
@@ -118,6 +102,7 @@ QString WithEndEllipsis(const QString& text, const QFontMetrics& metrics, int wi
 } // namespace
 
 using namespace raster_batch;
+using raster_coverage::CBox;
 
 struct CRasterDC::Impl {
     std::optional<QPainter> own;
@@ -129,6 +114,9 @@ struct CRasterDC::Impl {
     int batchDepth = 0;
     bool batching = false;
     CBatchKey held;
+    // While set, fills and figures go straight into this image, under this clip.
+    QImage* direct = nullptr;
+    const raster_coverage::CCoverage* directClip = nullptr;
 
     // Fonts made so far, by their record; a DC switches between a few of them.
     struct CFontEntry {
@@ -238,12 +226,47 @@ struct CRasterDC::Impl {
         return font;
     }
 
-    QPainterPath ClipPath(const CRegionShape& c) const {
-        return RoundedPath(D(c.rect.left), D(c.rect.top), D(c.rect.right), D(c.rect.bottom),
-                           Scaled(c.ellipseWidth) / 2, Scaled(c.ellipseHeight) / 2);
+    CBox ClipBox(const CRegionShape& c) const {
+        return {static_cast<double>(D(c.rect.left)),  static_cast<double>(D(c.rect.top)),
+                static_cast<double>(D(c.rect.right)), static_cast<double>(D(c.rect.bottom)),
+                Scaled(c.ellipseWidth) / 2,           Scaled(c.ellipseHeight) / 2};
+    }
+    QPainterPath ClipPath(const CRegionShape& c) const { return raster_coverage::BoxPath(ClipBox(c)); }
+
+    static QRgb Opaque(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+    // Painting of a batch's held calls into an image of its own (nobody shares its pixels)
+    // under the batch's clip: the pixels of fills and figures are then known without the
+    // painter, by the coverage the rasteriser gave the same figure before.
+    void BeginDirect(QImage* image, bool clipped, const CRegionShape& clip) {
+        EndDirect();
+        if (!image || !image->isDetached() || image->format() != QImage::Format_ARGB32_Premultiplied ||
+            !painter->transform().isIdentity() ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            return;
+        }
+        if (clipped) {
+            directClip = raster_coverage::ClipCoverage(ClipBox(clip), image->size());
+            if (!directClip) {
+                return;
+            }
+        }
+        direct = image;
+    }
+    void EndDirect() {
+        direct = nullptr;
+        directClip = nullptr;
     }
 
-    void FillPath(const QPainterPath& path, COLORREF color) {
+    // Fills the box less the hole (an outline ring) with an opaque colour.
+    void FillFigure(const CBox& box, const CBox* hole, COLORREF color) {
+        if (direct) {
+            if (const auto* coverage = raster_coverage::FigureCoverage(box, hole, direct->size())) {
+                raster_coverage::Fill(*direct, *coverage, directClip, Opaque(color));
+                return;
+            }
+        }
+        const QPainterPath path = raster_coverage::FigurePath(box, hole);
         if (!path.isEmpty()) {
             painter->fillPath(path, ToQColor(color));
         }
@@ -252,6 +275,10 @@ struct CRasterDC::Impl {
     void FillNow(const RECT& rect, COLORREF color) {
         const int x1 = D(rect.left), y1 = D(rect.top), x2 = D(rect.right), y2 = D(rect.bottom);
         if (x2 > x1 && y2 > y1) {
+            if (direct) {
+                raster_coverage::Fill(*direct, QRect(x1, y1, x2 - x1, y2 - y1), directClip, Opaque(color));
+                return;
+            }
             painter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(color));
         }
     }
@@ -266,7 +293,8 @@ struct CRasterDC::Impl {
         if (pen.style == PS_NULL) {
             // Without an outline GDI fills one pixel less to the right and below.
             if (filled) {
-                FillPath(RoundedPath(x1, y1, x2 - 1, y2 - 1, rx, ry), brush.color);
+                const CBox fill{x1, y1, x2 - 1, y2 - 1, rx, ry};
+                FillFigure(fill, nullptr, brush.color);
             }
             return;
         }
@@ -281,16 +309,12 @@ struct CRasterDC::Impl {
             rx += grow;
             ry += grow;
         }
-        const QPainterPath outer = RoundedPath(x1, y1, x2, y2, rx, ry);
-        const QPainterPath inner =
-            RoundedPath(x1 + w, y1 + w, x2 - w, y2 - w, std::max(0.0, rx - w), std::max(0.0, ry - w));
+        const CBox outer{x1, y1, x2, y2, rx, ry};
+        const CBox inner{x1 + w, y1 + w, x2 - w, y2 - w, std::max(0.0, rx - w), std::max(0.0, ry - w)};
         if (filled) {
-            FillPath(inner, brush.color);
+            FillFigure(inner, nullptr, brush.color);
         }
-        QPainterPath ring = outer;
-        ring.addPath(inner);
-        ring.setFillRule(Qt::OddEvenFill);
-        FillPath(ring, pen.color);
+        FillFigure(outer, &inner, pen.color);
     }
 
     void LineNow(POINT from, POINT to, const CPenSpec& pen) {
@@ -523,6 +547,7 @@ struct CRasterDC::Impl {
             }
             QPainter* target = painter;
             painter = &sp;
+            BeginDirect(&scratch, key.clipped, key.clip);
             for (const CHeldCall& c : key.calls) {
                 if (c.kind == CHeldCall::kText) {
                     if (!TextNow(c, &scratch)) {
@@ -533,6 +558,7 @@ struct CRasterDC::Impl {
                     Run(c);
                 }
             }
+            EndDirect();
             painter = target;
         }
         for (int y = bounds.top(); keepable && y <= bounds.bottom(); ++y) {
@@ -594,9 +620,13 @@ struct CRasterDC::Impl {
     }
 
     void PaintHeld() {
+        QPaintDevice* device = painter->device();
+        BeginDirect(device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr,
+                    held.clipped, held.clip);
         for (const CHeldCall& c : held.calls) {
             Run(c);
         }
+        EndDirect();
     }
 
     // Paints what the batch holds: the kept pixels of a batch seen before, else the calls.

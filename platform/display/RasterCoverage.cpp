@@ -1,0 +1,290 @@
+#include "RasterCoverage.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace raster_coverage {
+namespace {
+
+struct CKey {
+    int kind = 0; // 0 figure, 1 figure with a hole, 2 clip
+    int width = 0, height = 0;
+    CBox box, hole;
+
+    bool operator==(const CKey& o) const {
+        auto same = [](const CBox& a, const CBox& b) {
+            return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.rx == b.rx &&
+                   a.ry == b.ry;
+        };
+        return kind == o.kind && width == o.width && height == o.height && same(box, o.box) &&
+               same(hole, o.hole);
+    }
+};
+
+struct CKeyHash {
+    size_t operator()(const CKey& k) const {
+        std::uint64_t h = 0xCBF29CE484222325ull;
+        auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001B3ull; };
+        mix(static_cast<std::uint64_t>(k.kind));
+        mix(static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height));
+        for (const CBox* b : {&k.box, &k.hole}) {
+            for (const double v : {b->x1, b->y1, b->x2, b->y2, b->rx, b->ry}) {
+                std::uint64_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                mix(bits);
+            }
+        }
+        return static_cast<size_t>(h);
+    }
+};
+
+// Per thread, as QImage and QPainter are. A designer's pictures use a few dozen figures; past
+// the limit everything is found afresh.
+struct CKept {
+    static constexpr size_t kMaxEntries = 512;
+    std::unordered_map<CKey, CCoverage, CKeyHash> entries;
+    QImage scratch;
+};
+
+CKept& Kept() {
+    thread_local CKept kept;
+    return kept;
+}
+
+// The runs of the area's pixels that came out opaque; inexact when one is partly covered.
+CCoverage Scan(const QImage& image, const QRect& area) {
+    CCoverage c;
+    c.top = area.top();
+    c.rowStart.clear();
+    c.rowStart.reserve(static_cast<size_t>(std::max(area.height(), 0)) + 1);
+    c.rowStart.push_back(0);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right();) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha == 0) {
+                ++x;
+                continue;
+            }
+            if (alpha != 255) {
+                c.exact = false;
+            }
+            const int start = x;
+            while (x <= area.right() && qAlpha(line[x]) != 0) {
+                c.exact = c.exact && qAlpha(line[x]) == 255;
+                ++x;
+            }
+            c.runs.push_back({start, x - start});
+        }
+        c.rowStart.push_back(static_cast<int>(c.runs.size()));
+    }
+    return c;
+}
+
+QImage& Scratch(QSize device) {
+    QImage& scratch = Kept().scratch;
+    if (scratch.size() != device) {
+        scratch = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    }
+    return scratch;
+}
+
+void Prepare(QPainter& p, const QRect& area) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(area, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+const CCoverage& Find(const CKey& key, CCoverage (*make)(const CKey&)) {
+    CKept& kept = Kept();
+    auto found = kept.entries.find(key);
+    if (found != kept.entries.end()) {
+        return found->second;
+    }
+    if (kept.entries.size() >= CKept::kMaxEntries) {
+        kept.entries.clear();
+    }
+    return kept.entries.emplace(key, make(key)).first->second;
+}
+
+// One colour over count pixels, eight at a time: figures fill long rows.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FillPixels(quint32* p, int count, quint32 color) {
+    typedef quint32 CEight __attribute__((vector_size(32)));
+    const CEight eight = {color, color, color, color, color, color, color, color};
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __builtin_memcpy(p + i, &eight, sizeof eight);
+    }
+    for (; i < count; ++i) {
+        p[i] = color;
+    }
+}
+
+inline void Span(uchar* bits, qsizetype stride, int y, int x, int count, QRgb color) {
+    FillPixels(reinterpret_cast<quint32*>(bits + y * stride) + x, count, color);
+}
+
+} // namespace
+
+QPainterPath BoxPath(const CBox& b) {
+    QPainterPath path;
+    if (b.x2 <= b.x1 || b.y2 <= b.y1) {
+        return path;
+    }
+    const QRectF r(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+    const double rx = std::min(b.rx, r.width() / 2);
+    const double ry = std::min(b.ry, r.height() / 2);
+    if (rx > 0 && ry > 0) {
+        path.addRoundedRect(r, rx, ry);
+    } else {
+        path.addRect(r);
+    }
+    return path;
+}
+
+QPainterPath FigurePath(const CBox& box, const CBox* hole) {
+    QPainterPath path = BoxPath(box);
+    if (hole) {
+        path.addPath(BoxPath(*hole));
+        path.setFillRule(Qt::OddEvenFill);
+    }
+    return path;
+}
+
+const CCoverage* FigureCoverage(const CBox& box, const CBox* hole, QSize device) {
+    CKey key;
+    key.kind = hole ? 1 : 0;
+    key.width = device.width();
+    key.height = device.height();
+    key.box = box;
+    if (hole) {
+        key.hole = *hole;
+    }
+    const CCoverage& c = Find(key, [](const CKey& k) {
+        const QSize size(k.width, k.height);
+        const QPainterPath path = FigurePath(k.box, k.kind == 1 ? &k.hole : nullptr);
+        const QRect area =
+            path.controlPointRect().toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(QPoint(), size);
+        if (path.isEmpty() || area.isEmpty()) {
+            CCoverage none;
+            none.top = 0;
+            return none;
+        }
+        QImage& scratch = Scratch(size);
+        {
+            QPainter p(&scratch);
+            Prepare(p, area);
+            p.fillPath(path, QColor(255, 255, 255));
+        }
+        return Scan(scratch, area);
+    });
+    return c.exact ? &c : nullptr;
+}
+
+const CCoverage* ClipCoverage(const CBox& clip, QSize device) {
+    CKey key;
+    key.kind = 2;
+    key.width = device.width();
+    key.height = device.height();
+    key.box = clip;
+    const CCoverage& c = Find(key, [](const CKey& k) {
+        const QSize size(k.width, k.height);
+        const QRect all(QPoint(), size);
+        const QPainterPath path = BoxPath(k.box);
+        QImage& scratch = Scratch(size);
+        {
+            QPainter p(&scratch);
+            Prepare(p, all);
+            if (path.isEmpty()) {
+                p.setClipRect(QRect(0, 0, 0, 0));
+            } else {
+                p.setClipPath(path);
+            }
+            p.fillRect(all, QColor(255, 255, 255));
+        }
+        return Scan(scratch, all);
+    });
+    return c.exact ? &c : nullptr;
+}
+
+void Fill(QImage& image, const CCoverage& figure, const CCoverage* clip, QRgb color) {
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width();
+    for (int i = 0; i < figure.Rows(); ++i) {
+        const int y = figure.top + i;
+        if (y < 0 || y >= image.height()) {
+            continue;
+        }
+        const CCoverage::CRun* a = figure.runs.data() + figure.rowStart[i];
+        const CCoverage::CRun* aEnd = figure.runs.data() + figure.rowStart[i + 1];
+        if (!clip) {
+            for (; a != aEnd; ++a) {
+                const int x1 = std::max(a->x, 0);
+                const int x2 = std::min(a->x + a->count, width);
+                if (x2 > x1) {
+                    Span(bits, stride, y, x1, x2 - x1, color);
+                }
+            }
+            continue;
+        }
+        const int j = y - clip->top;
+        if (j < 0 || j >= clip->Rows()) {
+            continue;
+        }
+        const CCoverage::CRun* b = clip->runs.data() + clip->rowStart[j];
+        const CCoverage::CRun* bEnd = clip->runs.data() + clip->rowStart[j + 1];
+        while (a != aEnd && b != bEnd) {
+            const int x1 = std::max(a->x, b->x);
+            const int x2 = std::min(a->x + a->count, b->x + b->count);
+            if (x2 > x1) {
+                Span(bits, stride, y, x1, x2 - x1, color);
+            }
+            if (a->x + a->count < b->x + b->count) {
+                ++a;
+            } else {
+                ++b;
+            }
+        }
+    }
+}
+
+void Fill(QImage& image, const QRect& rect, const CCoverage* clip, QRgb color) {
+    const QRect area = rect & image.rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (!clip) {
+            Span(bits, stride, y, area.left(), area.width(), color);
+            continue;
+        }
+        const int j = y - clip->top;
+        if (j < 0 || j >= clip->Rows()) {
+            continue;
+        }
+        for (int k = clip->rowStart[j]; k < clip->rowStart[j + 1]; ++k) {
+            const CCoverage::CRun& b = clip->runs[static_cast<size_t>(k)];
+            const int x1 = std::max(area.left(), b.x);
+            const int x2 = std::min(area.right() + 1, b.x + b.count);
+            if (x2 > x1) {
+                Span(bits, stride, y, x1, x2 - x1, color);
+            }
+        }
+    }
+}
+
+void Forget() {
+    Kept().entries.clear();
+}
+
+} // namespace raster_coverage

@@ -1,0 +1,54 @@
+#pragma once
+// Which device pixels an aliased figure covers, found once by Qt's own rasteriser and kept
+// per thread as runs of whole rows: a repaint of the same figure in another colour fills the
+// runs straight into the image instead of flattening and scan-converting its path again.
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace raster_coverage {
+
+// The covered pixels, row by row from top: runs[rowStart[i] .. rowStart[i + 1]) lie on row
+// top + i, left to right. Exact when every pixel came out wholly covered or not at all.
+struct CCoverage {
+    struct CRun {
+        int x, count;
+    };
+    int top = 0;
+    std::vector<int> rowStart{0};
+    std::vector<CRun> runs;
+    bool exact = true;
+
+    int Rows() const { return static_cast<int>(rowStart.size()) - 1; }
+};
+
+// A rounded box as the raster DC fills it: device pixels, corners cut by rx × ry.
+struct CBox {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, rx = 0, ry = 0;
+};
+
+// Pixels of the box, less those of the hole when there is one (the outline ring of a figure).
+// Null when the figure covers nothing, or partly covers some pixel.
+const CCoverage* FigureCoverage(const CBox& box, const CBox* hole, QSize device);
+// Pixels a painter clipped to the box lets through. Null as above.
+const CCoverage* ClipCoverage(const CBox& clip, QSize device);
+
+// The path the raster DC fills for a box (empty when the box is).
+QPainterPath BoxPath(const CBox& box);
+QPainterPath FigurePath(const CBox& box, const CBox* hole);
+
+// An opaque colour into an ARGB32 premultiplied image: over the figure's pixels, or over a
+// rectangle, in either case only where the clip (when there is one) lets through.
+void Fill(QImage& image, const CCoverage& figure, const CCoverage* clip, QRgb color);
+void Fill(QImage& image, const QRect& rect, const CCoverage* clip, QRgb color);
+
+// Drops every kept coverage of the calling thread.
+void Forget();
+
+} // namespace raster_coverage
