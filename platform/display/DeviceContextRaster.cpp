@@ -5,11 +5,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -116,7 +118,9 @@ struct CRasterDC::Impl {
     CBatchKey held;
     // While set, fills and figures go straight into this image, under this clip.
     QImage* direct = nullptr;
-    const raster_coverage::CCoverage* directClip = nullptr;
+    raster_coverage::CCoverageRef directClip;
+    // The opaque fills and figures held back until something else paints.
+    raster_coverage::CLayers layers;
 
     // Fonts made so far, by their record; a DC switches between a few of them.
     struct CFontEntry {
@@ -152,6 +156,42 @@ struct CRasterDC::Impl {
             m.bounds = metrics.boundingRect(m.shown);
             return *measured.insert(key, std::move(m));
         }
+
+        // Lines shaped so far: the glyphs and their places on a baseline at y = 0. Drawing
+        // them takes the glyph cache alone, where drawing the text shapes it again each time.
+        mutable QHash<QString, QList<QGlyphRun>> shaped;
+
+        const QList<QGlyphRun>& Shaped(const QString& text) const {
+            auto found = shaped.constFind(text);
+            if (found != shaped.constEnd()) {
+                return *found;
+            }
+            if (shaped.size() >= 256) {
+                shaped.clear();
+            }
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            QList<QGlyphRun> runs;
+            if (line.isValid()) {
+                const QPointF baseline(0, line.y() + line.ascent());
+                for (QGlyphRun run : layout.glyphRuns()) {
+                    QList<QPointF> positions = run.positions();
+                    for (QPointF& at : positions) {
+                        at -= baseline;
+                    }
+                    run.setPositions(positions);
+                    runs.push_back(std::move(run));
+                }
+            }
+            return *shaped.insert(text, std::move(runs));
+        }
+        // Decorations are drawn by the text item alone.
+        bool Plain() const { return !font.underline() && !font.strikeOut() && !font.overline(); }
     };
     std::deque<CFontEntry> fonts;
 
@@ -194,7 +234,7 @@ struct CRasterDC::Impl {
             fonts.pop_front();
         }
         const QFont font = MakeFont(lf);
-        fonts.push_back({lf, font, QFontMetrics(font), {}});
+        fonts.push_back({lf, font, QFontMetrics(font), {}, {}});
         return fonts.back();
     }
 
@@ -254,17 +294,25 @@ struct CRasterDC::Impl {
         direct = image;
     }
     void EndDirect() {
+        FlushLayers();
         direct = nullptr;
         directClip = nullptr;
+    }
+    void FlushLayers() {
+        if (direct && !layers.Empty()) {
+            layers.Paint(*direct, directClip.get());
+        }
     }
 
     // Fills the box less the hole (an outline ring) with an opaque colour.
     void FillFigure(const CBox& box, const CBox* hole, COLORREF color) {
         if (direct) {
-            if (const auto* coverage = raster_coverage::FigureCoverage(box, hole, direct->size())) {
-                raster_coverage::Fill(*direct, *coverage, directClip, Opaque(color));
+            if (raster_coverage::CCoverageRef coverage =
+                    raster_coverage::FigureCoverage(box, hole, direct->size())) {
+                layers.Add(std::move(coverage), Opaque(color));
                 return;
             }
+            FlushLayers();
         }
         const QPainterPath path = raster_coverage::FigurePath(box, hole);
         if (!path.isEmpty()) {
@@ -276,7 +324,7 @@ struct CRasterDC::Impl {
         const int x1 = D(rect.left), y1 = D(rect.top), x2 = D(rect.right), y2 = D(rect.bottom);
         if (x2 > x1 && y2 > y1) {
             if (direct) {
-                raster_coverage::Fill(*direct, QRect(x1, y1, x2 - x1, y2 - y1), directClip, Opaque(color));
+                layers.Add(QRect(x1, y1, x2 - x1, y2 - y1), Opaque(color));
                 return;
             }
             painter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(color));
@@ -318,6 +366,7 @@ struct CRasterDC::Impl {
     }
 
     void LineNow(POINT from, POINT to, const CPenSpec& pen) {
+        FlushLayers();
         const int w = PenPixels(pen.width);
         int x = D(from.x), y = D(from.y);
         const int ex = D(to.x), ey = D(to.y);
@@ -415,7 +464,13 @@ struct CRasterDC::Impl {
                 p.fillRect(QRect(c.x, c.y, c.advance, lineHeight), ToQColor(bkColor));
             }
             p.setPen(ink);
-            p.drawText(QPoint(c.x, c.y + fm.ascent()), c.line.text);
+            if (direct && entry.Plain()) {
+                for (const QGlyphRun& run : entry.Shaped(c.line.text)) {
+                    p.drawGlyphRun(QPointF(c.x, c.y + fm.ascent()), run);
+                }
+            } else {
+                p.drawText(QPoint(c.x, c.y + fm.ascent()), c.line.text);
+            }
             if (c.line.underline >= 0) {
                 const int ux = c.x + fm.horizontalAdvance(c.line.text.left(c.line.underline));
                 const int uw = fm.horizontalAdvance(c.line.text.mid(c.line.underline, 1));
@@ -431,6 +486,7 @@ struct CRasterDC::Impl {
     // Paints a held text call; with a check, only where the painter's image is opaque
     // already, so that the glyphs blend with pixels of the batch alone.
     bool TextNow(const CHeldCall& c, const QImage* check = nullptr) {
+        FlushLayers();
         const CFontEntry& entry = UseFont(c.font);
         const bool opaque = c.bkMode == OPAQUE;
         const CTextLayout layout = LayOut(entry, c.text, c.rect, c.format, opaque);

@@ -45,7 +45,7 @@ struct CKeyHash {
 // the limit everything is found afresh.
 struct CKept {
     static constexpr size_t kMaxEntries = 512;
-    std::unordered_map<CKey, CCoverage, CKeyHash> entries;
+    std::unordered_map<CKey, CCoverageRef, CKeyHash> entries;
     QImage scratch;
 };
 
@@ -99,7 +99,7 @@ void Prepare(QPainter& p, const QRect& area) {
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-const CCoverage& Find(const CKey& key, CCoverage (*make)(const CKey&)) {
+const CCoverageRef& Find(const CKey& key, CCoverage (*make)(const CKey&)) {
     CKept& kept = Kept();
     auto found = kept.entries.find(key);
     if (found != kept.entries.end()) {
@@ -108,7 +108,7 @@ const CCoverage& Find(const CKey& key, CCoverage (*make)(const CKey&)) {
     if (kept.entries.size() >= CKept::kMaxEntries) {
         kept.entries.clear();
     }
-    return kept.entries.emplace(key, make(key)).first->second;
+    return kept.entries.emplace(key, std::make_shared<const CCoverage>(make(key))).first->second;
 }
 
 // One colour over count pixels, eight at a time: figures fill long rows.
@@ -158,7 +158,7 @@ QPainterPath FigurePath(const CBox& box, const CBox* hole) {
     return path;
 }
 
-const CCoverage* FigureCoverage(const CBox& box, const CBox* hole, QSize device) {
+CCoverageRef FigureCoverage(const CBox& box, const CBox* hole, QSize device) {
     CKey key;
     key.kind = hole ? 1 : 0;
     key.width = device.width();
@@ -167,7 +167,7 @@ const CCoverage* FigureCoverage(const CBox& box, const CBox* hole, QSize device)
     if (hole) {
         key.hole = *hole;
     }
-    const CCoverage& c = Find(key, [](const CKey& k) {
+    const CCoverageRef& c = Find(key, [](const CKey& k) {
         const QSize size(k.width, k.height);
         const QPainterPath path = FigurePath(k.box, k.kind == 1 ? &k.hole : nullptr);
         const QRect area =
@@ -185,16 +185,16 @@ const CCoverage* FigureCoverage(const CBox& box, const CBox* hole, QSize device)
         }
         return Scan(scratch, area);
     });
-    return c.exact ? &c : nullptr;
+    return c->exact ? c : nullptr;
 }
 
-const CCoverage* ClipCoverage(const CBox& clip, QSize device) {
+CCoverageRef ClipCoverage(const CBox& clip, QSize device) {
     CKey key;
     key.kind = 2;
     key.width = device.width();
     key.height = device.height();
     key.box = clip;
-    const CCoverage& c = Find(key, [](const CKey& k) {
+    const CCoverageRef& c = Find(key, [](const CKey& k) {
         const QSize size(k.width, k.height);
         const QRect all(QPoint(), size);
         const QPainterPath path = BoxPath(k.box);
@@ -211,32 +211,30 @@ const CCoverage* ClipCoverage(const CBox& clip, QSize device) {
         }
         return Scan(scratch, all);
     });
-    return c.exact ? &c : nullptr;
+    return c->exact ? c : nullptr;
 }
 
-void Fill(QImage& image, const CCoverage& figure, const CCoverage* clip, QRgb color) {
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const int width = image.width();
-    for (int i = 0; i < figure.Rows(); ++i) {
+namespace {
+// Calls span(y, x1, x2) for each run of the figure's pixels within the image and the clip.
+template <typename F> void ForEachSpan(const CCoverage& figure, const CCoverage* clip, int height, F span) {
+    const int rows = figure.Rows();
+    const int clipRows = clip ? clip->Rows() : 0;
+    const CCoverage::CRun* runs = figure.runs.data();
+    for (int i = 0; i < rows; ++i) {
         const int y = figure.top + i;
-        if (y < 0 || y >= image.height()) {
+        if (y < 0 || y >= height) {
             continue;
         }
-        const CCoverage::CRun* a = figure.runs.data() + figure.rowStart[i];
-        const CCoverage::CRun* aEnd = figure.runs.data() + figure.rowStart[i + 1];
+        const CCoverage::CRun* a = runs + figure.rowStart[i];
+        const CCoverage::CRun* aEnd = runs + figure.rowStart[i + 1];
         if (!clip) {
             for (; a != aEnd; ++a) {
-                const int x1 = std::max(a->x, 0);
-                const int x2 = std::min(a->x + a->count, width);
-                if (x2 > x1) {
-                    Span(bits, stride, y, x1, x2 - x1, color);
-                }
+                span(y, a->x, a->x + a->count);
             }
             continue;
         }
         const int j = y - clip->top;
-        if (j < 0 || j >= clip->Rows()) {
+        if (j < 0 || j >= clipRows) {
             continue;
         }
         const CCoverage::CRun* b = clip->runs.data() + clip->rowStart[j];
@@ -245,7 +243,7 @@ void Fill(QImage& image, const CCoverage& figure, const CCoverage* clip, QRgb co
             const int x1 = std::max(a->x, b->x);
             const int x2 = std::min(a->x + a->count, b->x + b->count);
             if (x2 > x1) {
-                Span(bits, stride, y, x1, x2 - x1, color);
+                span(y, x1, x2);
             }
             if (a->x + a->count < b->x + b->count) {
                 ++a;
@@ -256,31 +254,98 @@ void Fill(QImage& image, const CCoverage& figure, const CCoverage* clip, QRgb co
     }
 }
 
-void Fill(QImage& image, const QRect& rect, const CCoverage* clip, QRgb color) {
-    const QRect area = rect & image.rect();
-    if (area.isEmpty()) {
-        return;
-    }
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+template <typename F> void ForEachSpan(const QRect& rect, const CCoverage* clip, int height, F span) {
+    const int clipRows = clip ? clip->Rows() : 0;
+    for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), height - 1); ++y) {
         if (!clip) {
-            Span(bits, stride, y, area.left(), area.width(), color);
+            span(y, rect.left(), rect.right() + 1);
             continue;
         }
         const int j = y - clip->top;
-        if (j < 0 || j >= clip->Rows()) {
+        if (j < 0 || j >= clipRows) {
             continue;
         }
         for (int k = clip->rowStart[j]; k < clip->rowStart[j + 1]; ++k) {
             const CCoverage::CRun& b = clip->runs[static_cast<size_t>(k)];
-            const int x1 = std::max(area.left(), b.x);
-            const int x2 = std::min(area.right() + 1, b.x + b.count);
+            const int x1 = std::max(rect.left(), b.x);
+            const int x2 = std::min(rect.right() + 1, b.x + b.count);
             if (x2 > x1) {
-                Span(bits, stride, y, x1, x2 - x1, color);
+                span(y, x1, x2);
             }
         }
     }
+}
+} // namespace
+
+void CLayers::Add(CCoverageRef figure, QRgb color) {
+    m_layers.push_back({std::move(figure), QRect(), color});
+}
+
+void CLayers::Add(const QRect& rect, QRgb color) {
+    m_layers.push_back({nullptr, rect, color});
+}
+
+void CLayers::Paint(QImage& image, const CCoverage* clip) {
+    if (m_layers.empty()) {
+        return;
+    }
+    const int width = image.width();
+    const int height = image.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    if (m_covered.size() < static_cast<size_t>(height)) {
+        m_covered.resize(static_cast<size_t>(height));
+    }
+    // From the top layer down: a pixel a later layer wrote stays as it is.
+    for (auto layer = m_layers.rbegin(); layer != m_layers.rend(); ++layer) {
+        const QRgb color = layer->color;
+        auto span = [&](int y, int x1, int x2) {
+            x1 = std::max(x1, 0);
+            x2 = std::min(x2, width);
+            if (x2 <= x1) {
+                return;
+            }
+            std::vector<std::pair<int, int>>& covered = m_covered[static_cast<size_t>(y)];
+            int x = x1;
+            size_t first = covered.size(); // the first interval that touches [x1, x2]
+            size_t last = 0;
+            for (size_t k = 0; k < covered.size(); ++k) {
+                const auto [a, b] = covered[k];
+                if (b < x1) {
+                    continue;
+                }
+                if (a > x2) {
+                    break;
+                }
+                first = std::min(first, k);
+                last = k;
+                if (a > x) {
+                    Span(bits, stride, y, x, std::min(a, x2) - x, color);
+                }
+                x = std::max(x, b);
+            }
+            if (x < x2) {
+                Span(bits, stride, y, x, x2 - x, color);
+            }
+            if (first == covered.size()) {
+                auto at = std::lower_bound(covered.begin(), covered.end(), std::pair<int, int>(x1, x2));
+                covered.insert(at, {x1, x2});
+            } else {
+                covered[first] = {std::min(x1, covered[first].first), std::max(x2, covered[last].second)};
+                covered.erase(covered.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                              covered.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+            }
+        };
+        if (layer->figure) {
+            ForEachSpan(*layer->figure, clip, height, span);
+        } else {
+            ForEachSpan(layer->rect, clip, height, span);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        m_covered[static_cast<size_t>(y)].clear();
+    }
+    m_layers.clear();
 }
 
 void Forget() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace raster_coverage {
@@ -33,20 +34,37 @@ struct CBox {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, rx = 0, ry = 0;
 };
 
+using CCoverageRef = std::shared_ptr<const CCoverage>;
+
 // Pixels of the box, less those of the hole when there is one (the outline ring of a figure).
-// Null when the figure covers nothing, or partly covers some pixel.
-const CCoverage* FigureCoverage(const CBox& box, const CBox* hole, QSize device);
+// Null when the figure partly covers some pixel.
+CCoverageRef FigureCoverage(const CBox& box, const CBox* hole, QSize device);
 // Pixels a painter clipped to the box lets through. Null as above.
-const CCoverage* ClipCoverage(const CBox& clip, QSize device);
+CCoverageRef ClipCoverage(const CBox& clip, QSize device);
 
 // The path the raster DC fills for a box (empty when the box is).
 QPainterPath BoxPath(const CBox& box);
 QPainterPath FigurePath(const CBox& box, const CBox* hole);
 
-// An opaque colour into an ARGB32 premultiplied image: over the figure's pixels, or over a
-// rectangle, in either case only where the clip (when there is one) lets through.
-void Fill(QImage& image, const CCoverage& figure, const CCoverage* clip, QRgb color);
-void Fill(QImage& image, const QRect& rect, const CCoverage* clip, QRgb color);
+// Opaque layers painted one over another, each pixel written once, with the colour of the
+// last layer that covers it: a card under a trail of glows costs one card of writes.
+class CLayers {
+public:
+    void Add(CCoverageRef figure, QRgb color);
+    void Add(const QRect& rect, QRgb color);
+    bool Empty() const { return m_layers.empty(); }
+    // Paints the layers added so far, only where the clip (when there is one) lets through.
+    void Paint(QImage& image, const CCoverage* clip);
+
+private:
+    struct CLayer {
+        CCoverageRef figure; // else the rectangle
+        QRect rect;
+        QRgb color;
+    };
+    std::vector<CLayer> m_layers;
+    std::vector<std::vector<std::pair<int, int>>> m_covered; // per row, sorted and apart
+};
 
 // Drops every kept coverage of the calling thread.
 void Forget();
