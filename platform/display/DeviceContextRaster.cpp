@@ -121,6 +121,13 @@ struct CRasterDC::Impl {
     raster_coverage::CCoverageRef directClip;
     // The opaque fills and figures held back until something else paints.
     raster_coverage::CLayers layers;
+    // The DC's clip is given to the painter only when the painter paints: a batch whose
+    // calls all go straight into the image never asks Qt to scan-convert it.
+    QPainter* main = nullptr;
+    bool clipStale = false;
+    bool wantClipped = false;
+    CRegionShape wantClip;
+    bool painterClipped = false;
 
     // Fonts made so far, by their record; a DC switches between a few of them.
     struct CFontEntry {
@@ -304,6 +311,59 @@ struct CRasterDC::Impl {
         }
     }
 
+    void SyncClip() {
+        if (!clipStale || painter != main) {
+            return;
+        }
+        clipStale = false;
+        QPainter& p = *painter;
+        painterClipped = wantClipped || outerClipped;
+        if (!wantClipped) {
+            if (outerClipped) {
+                p.setClipPath(outerClip);
+            } else {
+                p.setClipping(false);
+            }
+            return;
+        }
+        const QPainterPath path = ClipPath(wantClip);
+        if (outerClipped) {
+            p.setClipPath(outerClip);
+            p.setClipPath(path, Qt::IntersectClip);
+        } else if (path.isEmpty()) {
+            p.setClipRect(QRect(0, 0, 0, 0));
+        } else {
+            p.setClipPath(path);
+        }
+    }
+
+    // Whether every device pixel of the rectangle lies within the clip of the direct image.
+    bool InsideClip(const QRect& rect) const {
+        const QRect area = rect & direct->rect();
+        if (!directClip || area.isEmpty()) {
+            return true;
+        }
+        const raster_coverage::CCoverage& c = *directClip;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const int j = y - c.top;
+            if (j < 0 || j >= c.Rows()) {
+                return false;
+            }
+            bool inside = false;
+            for (int k = c.rowStart[j]; k < c.rowStart[j + 1]; ++k) {
+                const raster_coverage::CCoverage::CRun& r = c.runs[static_cast<size_t>(k)];
+                if (r.x <= area.left() && area.right() < r.x + r.count) {
+                    inside = true;
+                    break;
+                }
+            }
+            if (!inside) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Fills the box less the hole (an outline ring) with an opaque colour.
     void FillFigure(const CBox& box, const CBox* hole, COLORREF color) {
         if (direct) {
@@ -316,6 +376,7 @@ struct CRasterDC::Impl {
         }
         const QPainterPath path = raster_coverage::FigurePath(box, hole);
         if (!path.isEmpty()) {
+            SyncClip();
             painter->fillPath(path, ToQColor(color));
         }
     }
@@ -327,6 +388,7 @@ struct CRasterDC::Impl {
                 layers.Add(QRect(x1, y1, x2 - x1, y2 - y1), Opaque(color));
                 return;
             }
+            SyncClip();
             painter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(color));
         }
     }
@@ -366,7 +428,6 @@ struct CRasterDC::Impl {
     }
 
     void LineNow(POINT from, POINT to, const CPenSpec& pen) {
-        FlushLayers();
         const int w = PenPixels(pen.width);
         int x = D(from.x), y = D(from.y);
         const int ex = D(to.x), ey = D(to.y);
@@ -374,6 +435,15 @@ struct CRasterDC::Impl {
         if (w > 1) {
             // Wide pens are geometric: round ends, the whole stroke drawn.
             const double off = (w % 2) ? 0.5 : 0.0;
+            if (direct) {
+                if (raster_coverage::CCoverageRef coverage = raster_coverage::LineCoverage(
+                        QPointF(x + off, y + off), QPointF(ex + off, ey + off), w, direct->size())) {
+                    layers.Add(std::move(coverage), Opaque(pen.color));
+                    return;
+                }
+            }
+            FlushLayers();
+            SyncClip();
             painter->save();
             painter->setPen(QPen(color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawLine(QPointF(x + off, y + off), QPointF(ex + off, ey + off));
@@ -381,11 +451,18 @@ struct CRasterDC::Impl {
             return;
         }
         // One-pixel lines: Bresenham, the end point left out.
+        if (!direct) {
+            SyncClip();
+        }
         const int dx = std::abs(ex - x), sx = x < ex ? 1 : -1;
         const int dy = -std::abs(ey - y), sy = y < ey ? 1 : -1;
         int err = dx + dy;
         while (x != ex || y != ey) {
-            painter->fillRect(QRect(x, y, 1, 1), color);
+            if (direct) {
+                layers.Add(QRect(x, y, 1, 1), Opaque(pen.color));
+            } else {
+                painter->fillRect(QRect(x, y, 1, 1), color);
+            }
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -452,6 +529,11 @@ struct CRasterDC::Impl {
                      bool opaque) {
         const QFontMetrics& fm = entry.metrics;
         const int lineHeight = fm.ascent() + fm.descent();
+        // Text wholly inside the batch's clip paints the same pixels on a painter that does
+        // not clip.
+        if (!(direct && clipStale && painter == main && !painterClipped && InsideClip(layout.covered))) {
+            SyncClip();
+        }
         QPainter& p = *painter;
         if (layout.clip) {
             p.save();
@@ -667,6 +749,7 @@ struct CRasterDC::Impl {
             }
             return;
         }
+        SyncClip();
         constexpr int kBand = 32;
         for (int y = 0; y < batch.pixels.height(); y += kBand) {
             const int rows = std::min(kBand, batch.pixels.height() - y);
@@ -724,18 +807,21 @@ CRasterDC::CRasterDC(QPaintDevice* device, int dpi) : CDeviceContext(dpi), m_imp
     m_impl->dpi = Dpi();
     m_impl->own.emplace(device);
     m_impl->painter = &*m_impl->own;
+    m_impl->main = m_impl->painter;
     Impl::Start(*m_impl->painter);
 }
 
 CRasterDC::CRasterDC(QPainter& painter, int dpi) : CDeviceContext(dpi), m_impl(std::make_unique<Impl>()) {
     m_impl->dpi = Dpi();
     m_impl->painter = &painter;
+    m_impl->main = m_impl->painter;
     m_impl->external = true;
     painter.save();
     m_impl->outerClipped = painter.hasClipping();
     if (m_impl->outerClipped) {
         m_impl->outerClip = painter.clipPath();
     }
+    m_impl->painterClipped = m_impl->outerClipped;
     Impl::Start(*m_impl->painter);
 }
 
@@ -748,6 +834,7 @@ CRasterDC::~CRasterDC() {
 
 QPainter& CRasterDC::Painter() {
     m_impl->Flush();
+    m_impl->SyncClip();
     return *m_impl->painter;
 }
 
@@ -881,25 +968,10 @@ void CRasterDC::ClipChanged() {
     Impl& m = *m_impl;
     // What is held was called under the clip in force so far.
     m.Flush();
-    QPainter& p = *m.painter;
     const CDcState& s = State();
-    if (!s.clipped) {
-        if (m.outerClipped) {
-            p.setClipPath(m.outerClip);
-        } else {
-            p.setClipping(false);
-        }
-        return;
-    }
-    const QPainterPath path = m.ClipPath(s.clip);
-    if (m.outerClipped) {
-        p.setClipPath(m.outerClip);
-        p.setClipPath(path, Qt::IntersectClip);
-    } else if (path.isEmpty()) {
-        p.setClipRect(QRect(0, 0, 0, 0));
-    } else {
-        p.setClipPath(path);
-    }
+    m.wantClipped = s.clipped;
+    m.wantClip = s.clipped ? s.clip : CRegionShape{};
+    m.clipStale = true;
 }
 
 QImage CreateRasterImage(int logicalWidth, int logicalHeight, int dpi) {

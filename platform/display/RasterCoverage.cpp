@@ -10,7 +10,7 @@ namespace raster_coverage {
 namespace {
 
 struct CKey {
-    int kind = 0; // 0 figure, 1 figure with a hole, 2 clip
+    int kind = 0; // 0 figure, 1 figure with a hole, 2 clip, 3 line (x1, y1 to x2, y2, width rx)
     int width = 0, height = 0;
     CBox box, hole;
 
@@ -173,15 +173,42 @@ CCoverageRef FigureCoverage(const CBox& box, const CBox* hole, QSize device) {
         const QRect area =
             path.controlPointRect().toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(QPoint(), size);
         if (path.isEmpty() || area.isEmpty()) {
-            CCoverage none;
-            none.top = 0;
-            return none;
+            return CCoverage{};
         }
         QImage& scratch = Scratch(size);
         {
             QPainter p(&scratch);
             Prepare(p, area);
             p.fillPath(path, QColor(255, 255, 255));
+        }
+        return Scan(scratch, area);
+    });
+    return c->exact ? c : nullptr;
+}
+
+CCoverageRef LineCoverage(QPointF from, QPointF to, int width, QSize device) {
+    CKey key;
+    key.kind = 3;
+    key.width = device.width();
+    key.height = device.height();
+    key.box = {from.x(), from.y(), to.x(), to.y(), static_cast<double>(width), 0};
+    const CCoverageRef& c = Find(key, [](const CKey& k) {
+        const QSize size(k.width, k.height);
+        const double w = k.box.rx;
+        const QRect area = QRectF(QPointF(k.box.x1, k.box.y1), QPointF(k.box.x2, k.box.y2))
+                               .normalized()
+                               .toAlignedRect()
+                               .adjusted(-int(w) - 2, -int(w) - 2, int(w) + 2, int(w) + 2) &
+                           QRect(QPoint(), size);
+        if (area.isEmpty()) {
+            return CCoverage{};
+        }
+        QImage& scratch = Scratch(size);
+        {
+            QPainter p(&scratch);
+            Prepare(p, area);
+            p.setPen(QPen(QColor(255, 255, 255), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(k.box.x1, k.box.y1), QPointF(k.box.x2, k.box.y2));
         }
         return Scan(scratch, area);
     });

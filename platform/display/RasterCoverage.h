@@ -39,6 +39,9 @@ using CCoverageRef = std::shared_ptr<const CCoverage>;
 // Pixels of the box, less those of the hole when there is one (the outline ring of a figure).
 // Null when the figure partly covers some pixel.
 CCoverageRef FigureCoverage(const CBox& box, const CBox* hole, QSize device);
+// Pixels of a line stroked with a round-capped pen of the width, between points of device
+// pixels. Null as above.
+CCoverageRef LineCoverage(QPointF from, QPointF to, int width, QSize device);
 // Pixels a painter clipped to the box lets through. Null as above.
 CCoverageRef ClipCoverage(const CBox& clip, QSize device);
 
