@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <unordered_map>
 
@@ -127,10 +128,6 @@ void FillPixels(quint32* p, int count, quint32 color) {
     }
 }
 
-inline void Span(uchar* bits, qsizetype stride, int y, int x, int count, QRgb color) {
-    FillPixels(reinterpret_cast<quint32*>(bits + y * stride) + x, count, color);
-}
-
 } // namespace
 
 QPainterPath BoxPath(const CBox& b) {
@@ -241,75 +238,24 @@ CCoverageRef ClipCoverage(const CBox& clip, QSize device) {
     return c->exact ? c : nullptr;
 }
 
-namespace {
-// Calls span(y, x1, x2) for each run of the figure's pixels within the image and the clip.
-template <typename F> void ForEachSpan(const CCoverage& figure, const CCoverage* clip, int height, F span) {
-    const int rows = figure.Rows();
-    const int clipRows = clip ? clip->Rows() : 0;
-    const CCoverage::CRun* runs = figure.runs.data();
-    for (int i = 0; i < rows; ++i) {
-        const int y = figure.top + i;
-        if (y < 0 || y >= height) {
-            continue;
-        }
-        const CCoverage::CRun* a = runs + figure.rowStart[i];
-        const CCoverage::CRun* aEnd = runs + figure.rowStart[i + 1];
-        if (!clip) {
-            for (; a != aEnd; ++a) {
-                span(y, a->x, a->x + a->count);
-            }
-            continue;
-        }
-        const int j = y - clip->top;
-        if (j < 0 || j >= clipRows) {
-            continue;
-        }
-        const CCoverage::CRun* b = clip->runs.data() + clip->rowStart[j];
-        const CCoverage::CRun* bEnd = clip->runs.data() + clip->rowStart[j + 1];
-        while (a != aEnd && b != bEnd) {
-            const int x1 = std::max(a->x, b->x);
-            const int x2 = std::min(a->x + a->count, b->x + b->count);
-            if (x2 > x1) {
-                span(y, x1, x2);
-            }
-            if (a->x + a->count < b->x + b->count) {
-                ++a;
-            } else {
-                ++b;
-            }
-        }
-    }
-}
-
-template <typename F> void ForEachSpan(const QRect& rect, const CCoverage* clip, int height, F span) {
-    const int clipRows = clip ? clip->Rows() : 0;
-    for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), height - 1); ++y) {
-        if (!clip) {
-            span(y, rect.left(), rect.right() + 1);
-            continue;
-        }
-        const int j = y - clip->top;
-        if (j < 0 || j >= clipRows) {
-            continue;
-        }
-        for (int k = clip->rowStart[j]; k < clip->rowStart[j + 1]; ++k) {
-            const CCoverage::CRun& b = clip->runs[static_cast<size_t>(k)];
-            const int x1 = std::max(rect.left(), b.x);
-            const int x2 = std::min(rect.right() + 1, b.x + b.count);
-            if (x2 > x1) {
-                span(y, x1, x2);
-            }
-        }
-    }
-}
-} // namespace
-
 void CLayers::Add(CCoverageRef figure, QRgb color) {
-    m_layers.push_back({std::move(figure), QRect(), color});
+    CLayer layer;
+    layer.top = figure->top;
+    layer.bottom = figure->top + figure->Rows();
+    layer.rowStart = figure->rowStart.data() - figure->top;
+    layer.runs = figure->runs.data();
+    layer.color = color;
+    layer.figure = std::move(figure);
+    m_layers.push_back(std::move(layer));
 }
 
 void CLayers::Add(const QRect& rect, QRgb color) {
-    m_layers.push_back({nullptr, rect, color});
+    CLayer layer;
+    layer.top = rect.top();
+    layer.bottom = rect.bottom() + 1;
+    layer.whole = {rect.left(), rect.width()};
+    layer.color = color;
+    m_layers.push_back(std::move(layer));
 }
 
 void CLayers::Paint(QImage& image, const CCoverage* clip) {
@@ -320,23 +266,53 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
     const int height = image.height();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    if (m_covered.size() < static_cast<size_t>(height)) {
-        m_covered.resize(static_cast<size_t>(height));
+    int first = height;
+    int last = 0;
+    for (const CLayer& layer : m_layers) {
+        first = std::min(first, layer.top);
+        last = std::max(last, layer.bottom);
     }
-    // From the top layer down: a pixel a later layer wrote stays as it is.
-    for (auto layer = m_layers.rbegin(); layer != m_layers.rend(); ++layer) {
-        const QRgb color = layer->color;
-        auto span = [&](int y, int x1, int x2) {
-            x1 = std::max(x1, 0);
-            x2 = std::min(x2, width);
-            if (x2 <= x1) {
-                return;
+    first = std::max(first, 0);
+    last = std::min(last, height);
+
+    // Row by row, from the top layer down, with the row's pixels that are not to be written
+    // as a few sorted intervals: at first those outside the image and the clip, then also
+    // those a later layer wrote.
+    constexpr int kMaxIntervals = 32;
+    std::pair<int, int> covered[kMaxIntervals];
+    for (int y = first; y < last; ++y) {
+        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
+        int n = 0;
+        bool overflow = false;
+        if (clip) {
+            const int j = y - clip->top;
+            if (j < 0 || j >= clip->Rows()) {
+                continue;
             }
-            std::vector<std::pair<int, int>>& covered = m_covered[static_cast<size_t>(y)];
+            const int k0 = clip->rowStart[j], k1 = clip->rowStart[j + 1];
+            if (k1 == k0) {
+                continue; // nothing let through
+            }
+            if (k1 - k0 >= kMaxIntervals - 1) {
+                overflow = true;
+            } else {
+                int x = INT_MIN;
+                for (int k = k0; k < k1; ++k) {
+                    const CCoverage::CRun& r = clip->runs[static_cast<size_t>(k)];
+                    covered[n++] = {x, r.x};
+                    x = r.x + r.count;
+                }
+                covered[n++] = {x, INT_MAX};
+            }
+        } else {
+            covered[n++] = {INT_MIN, 0};
+            covered[n++] = {width, INT_MAX};
+        }
+        auto span = [&](int x1, int x2, QRgb color) {
             int x = x1;
-            size_t first = covered.size(); // the first interval that touches [x1, x2]
-            size_t last = 0;
-            for (size_t k = 0; k < covered.size(); ++k) {
+            int from = -1; // the intervals that touch [x1, x2]
+            int to = -1;
+            for (int k = 0; k < n; ++k) {
                 const auto [a, b] = covered[k];
                 if (b < x1) {
                     continue;
@@ -344,33 +320,88 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
                 if (a > x2) {
                     break;
                 }
-                first = std::min(first, k);
-                last = k;
+                if (from < 0) {
+                    from = k;
+                }
+                to = k;
                 if (a > x) {
-                    Span(bits, stride, y, x, std::min(a, x2) - x, color);
+                    FillPixels(line + x, std::min(a, x2) - x, color);
                 }
                 x = std::max(x, b);
             }
             if (x < x2) {
-                Span(bits, stride, y, x, x2 - x, color);
+                FillPixels(line + x, x2 - x, color);
             }
-            if (first == covered.size()) {
-                auto at = std::lower_bound(covered.begin(), covered.end(), std::pair<int, int>(x1, x2));
-                covered.insert(at, {x1, x2});
+            if (to < 0) {
+                if (n == kMaxIntervals) {
+                    overflow = true;
+                    return;
+                }
+                int at = n;
+                while (at > 0 && covered[at - 1].first > x1) {
+                    covered[at] = covered[at - 1];
+                    --at;
+                }
+                covered[at] = {x1, x2};
+                ++n;
             } else {
-                covered[first] = {std::min(x1, covered[first].first), std::max(x2, covered[last].second)};
-                covered.erase(covered.begin() + static_cast<std::ptrdiff_t>(first) + 1,
-                              covered.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+                covered[from] = {std::min(x1, covered[from].first), std::max(x2, covered[to].second)};
+                const int gone = to - from;
+                for (int k = to + 1; k < n; ++k) {
+                    covered[k - gone] = covered[k];
+                }
+                n -= gone;
             }
         };
-        if (layer->figure) {
-            ForEachSpan(*layer->figure, clip, height, span);
-        } else {
-            ForEachSpan(layer->rect, clip, height, span);
+        for (auto layer = m_layers.rbegin(); layer != m_layers.rend() && !overflow && n > 1; ++layer) {
+            if (y < layer->top || y >= layer->bottom) {
+                continue;
+            }
+            if (layer->runs) {
+                const CCoverage::CRun* r = layer->runs + layer->rowStart[y];
+                const CCoverage::CRun* end = layer->runs + layer->rowStart[y + 1];
+                for (; r != end && !overflow; ++r) {
+                    span(r->x, r->x + r->count, layer->color);
+                }
+            } else {
+                span(layer->whole.x, layer->whole.x + layer->whole.count, layer->color);
+            }
         }
-    }
-    for (int y = 0; y < height; ++y) {
-        m_covered[static_cast<size_t>(y)].clear();
+        if (overflow) {
+            // Too many pieces to tell apart: the row is painted again, layer over layer, with
+            // only the image and the clip as bounds.
+            for (const CLayer& layer : m_layers) {
+                if (y < layer.top || y >= layer.bottom) {
+                    continue;
+                }
+                auto paint = [&](int x1, int x2) {
+                    if (!clip) {
+                        x1 = std::max(x1, 0);
+                        x2 = std::min(x2, width);
+                        if (x2 > x1) {
+                            FillPixels(line + x1, x2 - x1, layer.color);
+                        }
+                        return;
+                    }
+                    const int j = y - clip->top;
+                    for (int k = clip->rowStart[j]; k < clip->rowStart[j + 1]; ++k) {
+                        const CCoverage::CRun& c = clip->runs[static_cast<size_t>(k)];
+                        const int c1 = std::max({x1, c.x, 0});
+                        const int c2 = std::min({x2, c.x + c.count, width});
+                        if (c2 > c1) {
+                            FillPixels(line + c1, c2 - c1, layer.color);
+                        }
+                    }
+                };
+                if (layer.runs) {
+                    for (int k = layer.rowStart[y]; k < layer.rowStart[y + 1]; ++k) {
+                        paint(layer.runs[k].x, layer.runs[k].x + layer.runs[k].count);
+                    }
+                } else {
+                    paint(layer.whole.x, layer.whole.x + layer.whole.count);
+                }
+            }
+        }
     }
     m_layers.clear();
 }

@@ -61,12 +61,14 @@ public:
 
 private:
     struct CLayer {
-        CCoverageRef figure; // else the rectangle
-        QRect rect;
-        QRgb color;
+        CCoverageRef figure;           // else the rectangle's row, whole
+        const int* rowStart = nullptr; // of the figure, indexed by row
+        const CCoverage::CRun* runs = nullptr;
+        CCoverage::CRun whole{0, 0};
+        QRgb color = 0;
+        int top = 0, bottom = 0; // rows covered, bottom excluded
     };
     std::vector<CLayer> m_layers;
-    std::vector<std::vector<std::pair<int, int>>> m_covered; // per row, sorted and apart
 };
 
 // Drops every kept coverage of the calling thread.
