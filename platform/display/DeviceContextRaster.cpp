@@ -287,7 +287,9 @@ struct CRasterDC::Impl {
     // painter, by the coverage the rasteriser gave the same figure before.
     void BeginDirect(QImage* image, bool clipped, const CRegionShape& clip) {
         EndDirect();
-        if (!image || !image->isDetached() || image->format() != QImage::Format_ARGB32_Premultiplied ||
+        // Coverage is found on a scratch image of the device's size, kept per thread.
+        if (!image || static_cast<long long>(image->width()) * image->height() > CKeptBatches::kMaxPixels ||
+            !image->isDetached() || image->format() != QImage::Format_ARGB32_Premultiplied ||
             !painter->transform().isIdentity() ||
             painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
             return;
@@ -307,7 +309,7 @@ struct CRasterDC::Impl {
     }
     void FlushLayers() {
         if (direct && !layers.Empty()) {
-            layers.Paint(*direct, directClip.get());
+            layers.Paint(*direct, directClip);
         }
     }
 

@@ -46,7 +46,9 @@ struct CKeyHash {
 // the limit everything is found afresh.
 struct CKept {
     static constexpr size_t kMaxEntries = 512;
+    static constexpr size_t kMaxItems = 1 << 21; // rows and runs of all entries
     std::unordered_map<CKey, CCoverageRef, CKeyHash> entries;
+    size_t items = 0;
     QImage scratch;
 };
 
@@ -106,17 +108,19 @@ const CCoverageRef& Find(const CKey& key, CCoverage (*make)(const CKey&)) {
     if (found != kept.entries.end()) {
         return found->second;
     }
-    if (kept.entries.size() >= CKept::kMaxEntries) {
+    auto made = std::make_shared<const CCoverage>(make(key));
+    const size_t items = made->rowStart.size() + made->runs.size();
+    if (kept.entries.size() >= CKept::kMaxEntries || kept.items + items > CKept::kMaxItems) {
         kept.entries.clear();
+        kept.items = 0;
     }
-    return kept.entries.emplace(key, std::make_shared<const CCoverage>(make(key))).first->second;
+    kept.items += items;
+    return kept.entries.emplace(key, std::move(made)).first->second;
 }
 
-// One colour over count pixels, eight at a time: figures fill long rows.
-#if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void FillPixels(quint32* p, int count, quint32 color) {
+// One colour over count pixels, eight at a time: figures fill long rows. Inlined into the
+// row painter, which is built for the processor's widest stores.
+__attribute__((always_inline)) inline void FillPixels(quint32* p, int count, quint32 color) {
     typedef quint32 CEight __attribute__((vector_size(32)));
     const CEight eight = {color, color, color, color, color, color, color, color};
     int i = 0;
@@ -258,30 +262,23 @@ void CLayers::Add(const QRect& rect, QRgb color) {
     m_layers.push_back(std::move(layer));
 }
 
-void CLayers::Paint(QImage& image, const CCoverage* clip) {
-    if (m_layers.empty()) {
-        return;
-    }
-    const int width = image.width();
-    const int height = image.height();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    int first = height;
-    int last = 0;
-    for (const CLayer& layer : m_layers) {
-        first = std::min(first, layer.top);
-        last = std::max(last, layer.bottom);
-    }
-    first = std::max(first, 0);
-    last = std::min(last, height);
+namespace {
+// Pixels x to x + count of row y take the colour of the layer.
+struct CSegment {
+    int y, x, count, layer;
+};
 
+// The segments that paint the rows first to last of the layers, each pixel once.
+void Flatten(const CLayers::CLayer* begin, const CLayers::CLayer* end, int width, int first, int last,
+             const CCoverage* clip, std::vector<CSegment>& out) {
+    const std::reverse_iterator<const CLayers::CLayer*> rbegin(end), rend(begin);
     // Row by row, from the top layer down, with the row's pixels that are not to be written
     // as a few sorted intervals: at first those outside the image and the clip, then also
     // those a later layer wrote.
     constexpr int kMaxIntervals = 32;
     std::pair<int, int> covered[kMaxIntervals];
     for (int y = first; y < last; ++y) {
-        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
+        const size_t rowStart = out.size();
         int n = 0;
         bool overflow = false;
         if (clip) {
@@ -308,7 +305,7 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
             covered[n++] = {INT_MIN, 0};
             covered[n++] = {width, INT_MAX};
         }
-        auto span = [&](int x1, int x2, QRgb color) {
+        auto span = [&](int x1, int x2, int layer) {
             int x = x1;
             int from = -1; // the intervals that touch [x1, x2]
             int to = -1;
@@ -325,12 +322,12 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
                 }
                 to = k;
                 if (a > x) {
-                    FillPixels(line + x, std::min(a, x2) - x, color);
+                    out.push_back({y, x, std::min(a, x2) - x, layer});
                 }
                 x = std::max(x, b);
             }
             if (x < x2) {
-                FillPixels(line + x, x2 - x, color);
+                out.push_back({y, x, x2 - x, layer});
             }
             if (to < 0) {
                 if (n == kMaxIntervals) {
@@ -353,24 +350,28 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
                 n -= gone;
             }
         };
-        for (auto layer = m_layers.rbegin(); layer != m_layers.rend() && !overflow && n > 1; ++layer) {
+        for (auto layer = rbegin; layer != rend && !overflow && n > 1; ++layer) {
             if (y < layer->top || y >= layer->bottom) {
                 continue;
             }
+            const int index = static_cast<int>(&*layer - begin);
             if (layer->runs) {
                 const CCoverage::CRun* r = layer->runs + layer->rowStart[y];
                 const CCoverage::CRun* end = layer->runs + layer->rowStart[y + 1];
                 for (; r != end && !overflow; ++r) {
-                    span(r->x, r->x + r->count, layer->color);
+                    span(r->x, r->x + r->count, index);
                 }
             } else {
-                span(layer->whole.x, layer->whole.x + layer->whole.count, layer->color);
+                span(layer->whole.x, layer->whole.x + layer->whole.count, index);
             }
         }
         if (overflow) {
-            // Too many pieces to tell apart: the row is painted again, layer over layer, with
+            // Too many pieces to tell apart: the row is painted layer over layer instead, with
             // only the image and the clip as bounds.
-            for (const CLayer& layer : m_layers) {
+            out.resize(rowStart);
+            for (const CLayers::CLayer* l = begin; l != end; ++l) {
+                const CLayers::CLayer& layer = *l;
+                const int index = static_cast<int>(l - begin);
                 if (y < layer.top || y >= layer.bottom) {
                     continue;
                 }
@@ -379,7 +380,7 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
                         x1 = std::max(x1, 0);
                         x2 = std::min(x2, width);
                         if (x2 > x1) {
-                            FillPixels(line + x1, x2 - x1, layer.color);
+                            out.push_back({y, x1, x2 - x1, index});
                         }
                         return;
                     }
@@ -389,7 +390,7 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
                         const int c1 = std::max({x1, c.x, 0});
                         const int c2 = std::min({x2, c.x + c.count, width});
                         if (c2 > c1) {
-                            FillPixels(line + c1, c2 - c1, layer.color);
+                            out.push_back({y, c1, c2 - c1, index});
                         }
                     }
                 };
@@ -403,11 +404,118 @@ void CLayers::Paint(QImage& image, const CCoverage* clip) {
             }
         }
     }
-    m_layers.clear();
+}
+// The segments in their colours, once for each processor the library may run on.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void PaintSegments(const CSegment* segment, const CSegment* end, uchar* bits, qsizetype stride,
+                   const QRgb* colors) {
+    for (; segment != end; ++segment) {
+        FillPixels(reinterpret_cast<quint32*>(bits + segment->y * stride) + segment->x, segment->count,
+                   colors[segment->layer]);
+    }
 }
 
-void Forget() {
-    Kept().entries.clear();
+// The layers of a repaint are most often those of a paint before in other colours: their
+// segments are kept per thread by the figures, rectangles and clip they came from.
+struct CFlatGroup {
+    int width = 0, height = 0;
+    CCoverageRef clip;
+    std::vector<CCoverageRef> figures; // one per layer, null for a rectangle
+    std::vector<QRect> rects;
+    std::uint64_t hash = 0;
+    std::vector<CSegment> segments;
+};
+
+struct CFlatGroups {
+    static constexpr size_t kMaxGroups = 64;
+    static constexpr size_t kMaxSegments = 1 << 20; // of all groups
+    std::vector<CFlatGroup> groups;
+    size_t segments = 0;
+};
+
+CFlatGroups& FlatGroups() {
+    thread_local CFlatGroups groups;
+    return groups;
+}
+} // namespace
+
+void CLayers::Paint(QImage& image, const CCoverageRef& clip) {
+    if (m_layers.empty()) {
+        return;
+    }
+    const int width = image.width();
+    const int height = image.height();
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    auto mix = [&hash](std::uint64_t v) { hash = (hash ^ v) * 0x100000001B3ull; };
+    mix(reinterpret_cast<std::uintptr_t>(clip.get()));
+    mix(static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
+    for (const CLayer& layer : m_layers) {
+        mix(reinterpret_cast<std::uintptr_t>(layer.figure.get()));
+        if (!layer.figure) {
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(layer.top)) << 32 |
+                static_cast<std::uint32_t>(layer.bottom));
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(layer.whole.x)) << 32 |
+                static_cast<std::uint32_t>(layer.whole.count));
+        }
+    }
+    auto same = [&](const CFlatGroup& g) {
+        if (g.hash != hash || g.width != width || g.height != height || g.clip != clip ||
+            g.figures.size() != m_layers.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < m_layers.size(); ++i) {
+            const CLayer& layer = m_layers[i];
+            if (g.figures[i] != layer.figure ||
+                (!layer.figure && g.rects[i] != QRect(layer.whole.x, layer.top, layer.whole.count,
+                                                      layer.bottom - layer.top))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    CFlatGroups& kept = FlatGroups();
+    const CFlatGroup* group = nullptr;
+    for (const CFlatGroup& g : kept.groups) {
+        if (same(g)) {
+            group = &g;
+            break;
+        }
+    }
+    if (!group) {
+        if (kept.groups.size() >= CFlatGroups::kMaxGroups || kept.segments > CFlatGroups::kMaxSegments) {
+            kept.groups.clear();
+            kept.segments = 0;
+        }
+        CFlatGroup g;
+        g.width = width;
+        g.height = height;
+        g.clip = clip;
+        g.hash = hash;
+        int first = height;
+        int last = 0;
+        for (const CLayer& layer : m_layers) {
+            first = std::min(first, layer.top);
+            last = std::max(last, layer.bottom);
+            g.figures.push_back(layer.figure);
+            g.rects.push_back(
+                layer.figure ? QRect()
+                             : QRect(layer.whole.x, layer.top, layer.whole.count, layer.bottom - layer.top));
+        }
+        Flatten(m_layers.data(), m_layers.data() + m_layers.size(), width, std::max(first, 0),
+                std::min(last, height), clip.get(), g.segments);
+        kept.segments += g.segments.size();
+        kept.groups.push_back(std::move(g));
+        group = &kept.groups.back();
+    }
+    m_colors.clear();
+    for (const CLayer& layer : m_layers) {
+        m_colors.push_back(layer.color);
+    }
+    PaintSegments(group->segments.data(), group->segments.data() + group->segments.size(), image.bits(),
+                  image.bytesPerLine(), m_colors.data());
+    m_layers.clear();
 }
 
 } // namespace raster_coverage

@@ -57,9 +57,8 @@ public:
     void Add(const QRect& rect, QRgb color);
     bool Empty() const { return m_layers.empty(); }
     // Paints the layers added so far, only where the clip (when there is one) lets through.
-    void Paint(QImage& image, const CCoverage* clip);
+    void Paint(QImage& image, const CCoverageRef& clip);
 
-private:
     struct CLayer {
         CCoverageRef figure;           // else the rectangle's row, whole
         const int* rowStart = nullptr; // of the figure, indexed by row
@@ -68,10 +67,10 @@ private:
         QRgb color = 0;
         int top = 0, bottom = 0; // rows covered, bottom excluded
     };
-    std::vector<CLayer> m_layers;
-};
 
-// Drops every kept coverage of the calling thread.
-void Forget();
+private:
+    std::vector<CLayer> m_layers;
+    std::vector<QRgb> m_colors;
+};
 
 } // namespace raster_coverage
