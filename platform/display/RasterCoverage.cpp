@@ -246,7 +246,7 @@ void CLayers::Add(CCoverageRef figure, QRgb color) {
     CLayer layer;
     layer.top = figure->top;
     layer.bottom = figure->top + figure->Rows();
-    layer.rowStart = figure->rowStart.data() - figure->top;
+    layer.rowStart = figure->rowStart.data();
     layer.runs = figure->runs.data();
     layer.color = color;
     layer.figure = std::move(figure);
@@ -356,8 +356,8 @@ void Flatten(const CLayers::CLayer* begin, const CLayers::CLayer* end, int width
             }
             const int index = static_cast<int>(&*layer - begin);
             if (layer->runs) {
-                const CCoverage::CRun* r = layer->runs + layer->rowStart[y];
-                const CCoverage::CRun* end = layer->runs + layer->rowStart[y + 1];
+                const CCoverage::CRun* r = layer->runs + layer->rowStart[y - layer->top];
+                const CCoverage::CRun* end = layer->runs + layer->rowStart[y - layer->top + 1];
                 for (; r != end && !overflow; ++r) {
                     span(r->x, r->x + r->count, index);
                 }
@@ -395,7 +395,7 @@ void Flatten(const CLayers::CLayer* begin, const CLayers::CLayer* end, int width
                     }
                 };
                 if (layer.runs) {
-                    for (int k = layer.rowStart[y]; k < layer.rowStart[y + 1]; ++k) {
+                    for (int k = layer.rowStart[y - layer.top]; k < layer.rowStart[y - layer.top + 1]; ++k) {
                         paint(layer.runs[k].x, layer.runs[k].x + layer.runs[k].count);
                     }
                 } else {

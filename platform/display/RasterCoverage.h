@@ -50,7 +50,9 @@ QPainterPath BoxPath(const CBox& box);
 QPainterPath FigurePath(const CBox& box, const CBox* hole);
 
 // Opaque layers painted one over another, each pixel written once, with the colour of the
-// last layer that covers it: a card under a trail of glows costs one card of writes.
+// last layer that covers it: a card under a trail of glows costs one card of writes. Which
+// layer each pixel takes is worked out once for the same figures, rectangles and clip, and
+// kept per thread: a repaint in other colours only fills those segments.
 class CLayers {
 public:
     void Add(CCoverageRef figure, QRgb color);
@@ -61,7 +63,7 @@ public:
 
     struct CLayer {
         CCoverageRef figure;           // else the rectangle's row, whole
-        const int* rowStart = nullptr; // of the figure, indexed by row
+        const int* rowStart = nullptr; // of the figure, from its top row
         const CCoverage::CRun* runs = nullptr;
         CCoverage::CRun whole{0, 0};
         QRgb color = 0;
