@@ -102,20 +102,31 @@ void Prepare(QPainter& p, const QRect& area) {
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// Null the first time a figure is asked for: a figure painted once (an object being resized)
+// costs the painter no more than before, and only one painted again is rasterised for keeps.
 const CCoverageRef& Find(const CKey& key, CCoverage (*make)(const CKey&)) {
     CKept& kept = Kept();
     auto found = kept.entries.find(key);
-    if (found != kept.entries.end()) {
+    if (found == kept.entries.end()) {
+        if (kept.entries.size() >= CKept::kMaxEntries) {
+            kept.entries.clear();
+            kept.items = 0;
+        }
+        return kept.entries.emplace(key, nullptr).first->second;
+    }
+    if (found->second) {
         return found->second;
     }
     auto made = std::make_shared<const CCoverage>(make(key));
     const size_t items = made->rowStart.size() + made->runs.size();
-    if (kept.entries.size() >= CKept::kMaxEntries || kept.items + items > CKept::kMaxItems) {
+    if (kept.items + items > CKept::kMaxItems) {
         kept.entries.clear();
         kept.items = 0;
+        found = kept.entries.emplace(key, nullptr).first;
     }
     kept.items += items;
-    return kept.entries.emplace(key, std::move(made)).first->second;
+    found->second = std::move(made);
+    return found->second;
 }
 
 // One colour over count pixels, eight at a time: figures fill long rows. Inlined into the
@@ -184,7 +195,7 @@ CCoverageRef FigureCoverage(const CBox& box, const CBox* hole, QSize device) {
         }
         return Scan(scratch, area);
     });
-    return c->exact ? c : nullptr;
+    return c && c->exact ? c : nullptr;
 }
 
 CCoverageRef LineCoverage(QPointF from, QPointF to, int width, QSize device) {
@@ -213,7 +224,7 @@ CCoverageRef LineCoverage(QPointF from, QPointF to, int width, QSize device) {
         }
         return Scan(scratch, area);
     });
-    return c->exact ? c : nullptr;
+    return c && c->exact ? c : nullptr;
 }
 
 CCoverageRef ClipCoverage(const CBox& clip, QSize device) {
@@ -239,7 +250,7 @@ CCoverageRef ClipCoverage(const CBox& clip, QSize device) {
         }
         return Scan(scratch, all);
     });
-    return c->exact ? c : nullptr;
+    return c && c->exact ? c : nullptr;
 }
 
 void CLayers::Add(CCoverageRef figure, QRgb color) {

@@ -37,7 +37,7 @@ struct CBox {
 using CCoverageRef = std::shared_ptr<const CCoverage>;
 
 // Pixels of the box, less those of the hole when there is one (the outline ring of a figure).
-// Null when the figure partly covers some pixel.
+// Null when the figure partly covers some pixel, or is asked for the first time.
 CCoverageRef FigureCoverage(const CBox& box, const CBox* hole, QSize device);
 // Pixels of a line stroked with a round-capped pen of the width, between points of device
 // pixels. Null as above.
