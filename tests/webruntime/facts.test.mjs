@@ -84,11 +84,18 @@ test('with facts every duration shows at start-up and no audio is fetched before
 
 test('500 tracks with waveform and loudness: every duration at start-up, no audio before Play', async () => {
    suite.server.resetLog();
-   const page = await openAt(suite, 'big');
+   // The cells as they are the moment the player is built, before any later task could fill them.
+   const atConstruction = (page) => page.addInitScript(() => {
+      window.__lumifrostPlayers.push = function (instance) {
+         window.__cellsAtConstruction = Array.from(document.querySelectorAll('.glass-track-duration'), (c) => c.textContent);
+         return Array.prototype.push.call(this, instance);
+      };
+   });
+   const page = await openAt(suite, 'big', '', { beforeLoad: atConstruction });
    try {
-      // The rows in view at once, those further down while the page is idle.
-      await page.waitForFunction(() => Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'));
-      assert.deepEqual(await cells(page), Array.from({ length: BIG }, (_, i) => bulkText(i)));
+      const expected = Array.from({ length: BIG }, (_, i) => bulkText(i));
+      assert.deepEqual(await page.evaluate(() => window.__cellsAtConstruction), expected);
+      assert.deepEqual(await cells(page), expected);
       await page.waitForLoadState('networkidle');
       assert.deepEqual(suite.server.requestsFor(AUDIO), []);
       await page.click('.glass-track:nth-child(250)');

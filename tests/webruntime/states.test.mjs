@@ -22,6 +22,9 @@ before(async () => {
       faulty: [{ id: 'lumi1', tracks: [track('tone-90s.wav', 'Good', 'A'), track('no-such-file.wav', 'Missing', 'B'), track('broken.wav', 'Broken', 'C'), track('tone-100s.wav', 'Also good', 'D')] }],
       hopeless: [{ id: 'lumi1', tracks: [track('no-such-file.wav', 'Missing', 'B'), track('broken.wav', 'Broken', 'C')] }],
       empty: [{ id: 'lumi1', tracks: [] }],
+      light: [{ id: 'lumi1', tracks: TRACKS, settings: ['preset=Light'] }],
+      glass: [{ id: 'lumi1', tracks: TRACKS, settings: ['preset=Glass'] }],
+      midnight: [{ id: 'lumi1', tracks: TRACKS, settings: ['preset=Midnight'] }],
    }, { facts: false });
 });
 after(async () => {
@@ -298,6 +301,32 @@ test('the narrow drawer is readable without blur: its own colour at least 0.9 op
       assert.ok(alpha >= 0.9, `drawer background ${colour}`);
       await page.screenshot({ path: path.join(suite.dir, 'drawer-390x844-no-blur.png') });
    });
+});
+
+test('the narrow drawer\'s texts stand out from it in every palette, light ones too', async () => {
+   for (const site of ['full', 'light', 'glass', 'midnight']) {
+      await withPage(site, { width: 390, height: 844 }, async (page) => {
+         await click(page, '.glass-toggle-playlist');
+         await settle(page);
+         const [ground, title, artist] = await page.evaluate(() => {
+            const rgb = (text) => (/rgba?\(([^)]+)\)/.exec(text)[1].split(',').slice(0, 3).map(Number));
+            const row = document.querySelectorAll('.glass-track')[1];
+            return [
+               rgb(getComputedStyle(document.querySelector('.glass-playlist')).backgroundColor),
+               rgb(getComputedStyle(row.querySelector('.glass-track-title')).color),
+               rgb(getComputedStyle(row.querySelector('.glass-track-artist')).color),
+            ];
+         });
+         const luminance = (c) => {
+            const [r, g, b] = c.map((v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4));
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+         };
+         const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
+         assert.ok(contrast(title, ground) >= 4.5, `${site}: title ${title} on ${ground}`);
+         assert.ok(contrast(artist, ground) >= 4.5, `${site}: artist ${artist} on ${ground}`);
+         await page.screenshot({ path: path.join(suite.dir, `drawer-390x844-${site}.png`) });
+      });
+   }
 });
 
 test('an empty playlist says "No tracks" and Play, Next and Previous are off', async () => {

@@ -828,12 +828,26 @@
 
    // The narrow drawer lies over the controls: its colour is the player's playlist colour
    // laid over a dark base, nearly opaque, so that it reads where no blur is drawn.
+   // [r, g, b] of a #rgb or #rrggbb text, or null.
+   function hexColour(text) {
+      var hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(String(text).trim());
+      if (!hex) {
+         return null;
+      }
+      var digits = hex[1].length === 3 ? hex[1].replace(/./g, '$&$&') : hex[1];
+      return [0, 2, 4].map(function (at) {
+         return parseInt(digits.substr(at, 2), 16);
+      });
+   }
+
    function setupDrawer(player) {
       if (!player.playlist || typeof window.getComputedStyle !== 'function') {
          return;
       }
       var match = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(window.getComputedStyle(player.playlist).backgroundColor);
-      var base = [10, 10, 12];
+      // Laid over the player's own ground colour: over a fixed dark one, the dark texts of a
+      // light palette were unreadable.
+      var base = hexColour(window.getComputedStyle(player.root).getPropertyValue('--ambient-base')) || [10, 10, 12];
       var alpha = match && match[4] !== undefined ? Number(match[4]) : 1;
       var mixed = base.map(function (low, i) {
          return match ? Math.round(Number(match[i + 1]) * alpha + low * (1 - alpha)) : low;
@@ -1503,15 +1517,11 @@
       bindExtras(this);
    };
 
-   // Lengths the page tells are written into the rows a visitor sees first at once, into the
-   // others (which the browser skips until they are scrolled to) a slice at a time while the
-   // page is idle. Addresses without one go to the probes at once, in list order.
-   var ROWS_AT_ONCE = 16;
-   var ROWS_PER_SLICE = 100;
-
+   // Lengths the page tells are written into every row at once: a row the browser skips (it is
+   // out of view) costs only its text, and a screen reader finds every length from the start.
+   // Addresses without one go to the probes at once, in list order.
    LumifrostPlayer.prototype.loadTrackDurations = function () {
       var self = this;
-      var later = [];
       var pairs = [];
       this.tracks.forEach(function (track, index) {
          var cell = track.querySelector('.glass-track-duration');
@@ -1521,27 +1531,12 @@
          }
          if (factDuration(self, index) === null) {
             pairs.push(url, cell);
-         } else if (index < ROWS_AT_ONCE) {
-            showFactDuration(self, index, cell);
          } else {
-            later.push(index, cell);
+            showFactDuration(self, index, cell);
          }
       });
       if (pairs.length > 0) {
          probeDurations(this, pairs);
-      }
-      function slice() {
-         var end = Math.min(later.length, 2 * ROWS_PER_SLICE);
-         for (var i = 0; i < end; i += 2) {
-            showFactDuration(self, later[i], later[i + 1]);
-         }
-         later = later.slice(end);
-         if (later.length > 0) {
-            whenIdle(slice);
-         }
-      }
-      if (later.length > 0) {
-         whenIdle(slice);
       }
    };
 
