@@ -329,6 +329,49 @@ test('the narrow drawer\'s texts stand out from it in every palette, light ones 
    }
 });
 
+test('without its icon font the player hides the icons\' names, draws Play itself, and shows the icons once the font comes', async () => {
+   const missing = (page) => page.evaluate(() => document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'));
+   // Blocked: the font request fails at once. Late: it is answered only after the browser stopped waiting.
+   for (const late of [false, true]) {
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      const page = await suite.open('full', {
+         width: 1280,
+         height: 800,
+         beforeLoad: (page) => page.route(/material-symbols.*\.woff2$/, async (route) => (late ? (await held, route.continue()) : route.abort())),
+      });
+      try {
+         await page.waitForFunction(() => document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'), null, { timeout: 20000 });
+         await settle(page);
+         const look = await page.evaluate(() => ({
+            colours: [...new Set(Array.from(document.querySelectorAll('.lumifrost-player .material-symbols-rounded'), (e) => getComputedStyle(e).color))],
+            play: getComputedStyle(document.querySelector('.glass-play-pause'), '::after').borderLeftColor,
+         }));
+         assert.deepEqual(look, { colours: ['rgba(0, 0, 0, 0)'], play: 'rgb(255, 255, 255)' }, late ? 'late' : 'blocked');
+         if (!late) {
+            // A screenshot waits for the fonts on their way, which the late one never is until released.
+            await page.screenshot({ path: path.join(suite.dir, 'no-icon-font.png') });
+         }
+         await click(page, '.glass-next');
+         assert.equal((await snapshot(page)).title, 'Glass Harbour', 'the hidden icons still work');
+         if (late) {
+            release();
+            await page.waitForFunction(() => !document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'), null, { timeout: 20000 });
+         } else {
+            assert.equal(await missing(page), true);
+         }
+         assert.deepEqual(page.problems, []);
+      } finally {
+         release();
+         await suite.close(page);
+      }
+   }
+   // With the font there, nothing is hidden.
+   await withPage('full', { width: 1280, height: 800 }, async (page) => {
+      assert.equal(await missing(page), false);
+   });
+});
+
 test('an empty playlist says "No tracks" and Play, Next and Previous are off', async () => {
    await withPage('empty', { width: 1280, height: 800 }, async (page) => {
       assert.equal((await page.textContent('.glass-playlist-items')).trim(), 'No tracks');

@@ -674,6 +674,7 @@
       watchVisibility(player);
       setupSliders(player);
       setupMute(player);
+      watchIconFont(player);
       afterFirstPaint(player);
       showPlaylistState(player);
       showEmpty(player);
@@ -828,26 +829,17 @@
 
    // The narrow drawer lies over the controls: its colour is the player's playlist colour
    // laid over a dark base, nearly opaque, so that it reads where no blur is drawn.
-   // [r, g, b] of a #rgb or #rrggbb text, or null.
-   function hexColour(text) {
-      var hex = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(String(text).trim());
-      if (!hex) {
-         return null;
-      }
-      var digits = hex[1].length === 3 ? hex[1].replace(/./g, '$&$&') : hex[1];
-      return [0, 2, 4].map(function (at) {
-         return parseInt(digits.substr(at, 2), 16);
-      });
-   }
-
    function setupDrawer(player) {
       if (!player.playlist || typeof window.getComputedStyle !== 'function') {
          return;
       }
       var match = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(window.getComputedStyle(player.playlist).backgroundColor);
-      // Laid over the player's own ground colour: over a fixed dark one, the dark texts of a
-      // light palette were unreadable.
-      var base = hexColour(window.getComputedStyle(player.root).getPropertyValue('--ambient-base')) || [10, 10, 12];
+      // Laid over the player's own ground colour (#rrggbb, as the page writes it): over a fixed
+      // dark one, the dark texts of a light palette were unreadable.
+      var ground = /^#([0-9a-f]{6})$/i.exec(window.getComputedStyle(player.root).getPropertyValue('--ambient-base').trim());
+      var base = [0, 2, 4].map(function (at) {
+         return ground ? parseInt(ground[1].substr(at, 2), 16) : [10, 10, 12][at / 2];
+      });
       var alpha = match && match[4] !== undefined ? Number(match[4]) : 1;
       var mixed = base.map(function (low, i) {
          return match ? Math.round(Number(match[i + 1]) * alpha + low * (1 - alpha)) : low;
@@ -855,6 +847,27 @@
       // On the list itself: set on the player it would restyle every element inside.
       player.playlist.style.setProperty('--glass-drawer-bg', 'rgba(' + mixed.join(',') + ',.96)');
       player.root.classList.add('glass-drawer-ready');
+   }
+
+   // Icons are ligatures of their font: without it (blocked, not uploaded, or still on its way
+   // when the browser stops waiting) they are their names, laid over each other. They are hidden
+   // then, until the font comes; the buttons keep their names for screen readers.
+   var ICON_FONT = '24px "Material Symbols Rounded"';
+   var ICON_WAIT_MS = 3000;
+
+   function watchIconFont(player) {
+      var fonts = document.fonts;
+      var found = false;
+      function show() {
+         player.root.classList.toggle('glass-icons-missing', !found);
+      }
+      if (fonts && typeof fonts.load === 'function') {
+         window.setTimeout(show, ICON_WAIT_MS);
+         fonts.load(ICON_FONT, 'play_arrow').then(function (faces) {
+            found = faces.length > 0;
+            show();
+         }, show);
+      }
    }
 
    // With no tracks the list says so, and the buttons that need one are off.
