@@ -36,13 +36,24 @@ std::string MakeMap(size_t targetBytes, int* glyphCount = nullptr) {
     return json;
 }
 
+int g_map1MBGlyphs = 0;
+
 const std::string& Map1MB() {
-    static const std::string map = MakeMap(1 << 20);
+    static const std::string map = MakeMap(1 << 20, &g_map1MBGlyphs);
     return map;
 }
 
 void BM_ParseJson(benchmark::State& state) {
     const CString text = AnsiToWide(Map1MB());
+    // Both readers are timed on the whole map: each is checked once to read every glyph.
+    {
+        CXmlDocument document;
+        if (document.ParseJson(text) != 0 || document.root.children.size() != 1 ||
+            document.root.children[0]->children.size() != static_cast<size_t>(g_map1MBGlyphs)) {
+            state.SkipWithError("ParseJson did not read the whole map");
+            return;
+        }
+    }
     for (auto _ : state) {
         CXmlDocument document;
         benchmark::DoNotOptimize(document.ParseJson(text));
@@ -53,6 +64,15 @@ BENCHMARK(BM_ParseJson)->Unit(benchmark::kMillisecond);
 
 void BM_RapidJsonDom(benchmark::State& state) {
     const std::string& text = Map1MB();
+    {
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        if (document.HasParseError() || !document.HasMember("icons") ||
+            document["icons"].MemberCount() != static_cast<rapidjson::SizeType>(g_map1MBGlyphs)) {
+            state.SkipWithError("RapidJSON did not read the whole map");
+            return;
+        }
+    }
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse(text.c_str(), text.size());

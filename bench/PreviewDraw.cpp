@@ -55,6 +55,24 @@ void BM_DrawChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawChanged)->Arg(96)->Unit(benchmark::kMicrosecond);
 
+// A repaint while the object is being resized, a new width each time for a hundred paints:
+// no figure has been seen at its size before, so none of its pixels is known ahead.
+void BM_DrawResized(benchmark::State& state) {
+    EnsureApplication();
+    const int dpi = static_cast<int>(state.range(0));
+    CKyvaneExtension object;
+    QImage image = CreateRasterImage(kRect.right, kRect.bottom, dpi);
+    CRasterDC dc(&image, dpi);
+    int step = 0;
+    for (auto _ : state) {
+        const RECT rect{0, 0, kRect.right - step, kRect.bottom};
+        step = (step + 1) % 100;
+        object.Draw(&dc, &rect);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawResized)->Arg(96)->Unit(benchmark::kMicrosecond);
+
 void BM_FillWholeRect(benchmark::State& state) {
     EnsureApplication();
     const int dpi = static_cast<int>(state.range(0));

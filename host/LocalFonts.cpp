@@ -34,7 +34,10 @@ std::string PoppinsFile(const char* subset, int weight) {
 // Faces of the same family that a local Arial (or Liberation Sans, its metric twin) fills
 // while the Poppins files load: declared first, they lose to Poppins once it is there, and
 // their overrides give each line the width and height Poppins gives it, so the swap moves
-// nothing. The figures come from scripts/font-fallback-metrics.py.
+// nothing. The figures come from scripts/font-fallback-metrics.py. Each name tried is a look-up
+// that costs the page time (on Linux a call to the browser's own process), so Liberation Sans,
+// found at once where it is the stand-in, comes first, and the full names do (every engine
+// matches them); Arial's PostScript name stays for engines that might match only those.
 struct CFallbackFace {
     int weight;
     bool bold;
@@ -56,9 +59,8 @@ std::string FallbackFaces() {
     std::string css;
     for (const CFallbackFace& face : kFallbackFaces) {
         css += "@font-face{font-family:Poppins;font-weight:" + std::to_string(face.weight) +
-               (face.bold ? ";src:local(Arial Bold),local(Arial-BoldMT),local(Liberation Sans Bold),"
-                            "local(LiberationSans-Bold)"
-                          : ";src:local(Arial),local(ArialMT),local(Liberation Sans),local(LiberationSans)") +
+               (face.bold ? ";src:local(Liberation Sans Bold),local(Arial Bold),local(Arial-BoldMT)"
+                          : ";src:local(Liberation Sans),local(Arial),local(ArialMT)") +
                ";size-adjust:" + face.sizeAdjust + ";ascent-override:" + face.ascent +
                ";descent-override:" + face.descent + ";line-gap-override:" + face.lineGap + "}\n";
     }
@@ -115,21 +117,21 @@ CString LocalFontHead(const CString& head) {
     return linked ? out : link + out;
 }
 
+// No comment and no format() hints (each face has one source, and every engine reads WOFF2):
+// every page fetches this file; the fonts' licences stand beside them in the folder.
 std::string LocalFontStylesheet() {
-    std::string css = "/* Poppins: OFL-1.1, " + std::string(kPoppinsLicence) +
-                      "; Material Symbols Rounded: Apache-2.0, " + kSymbolsLicence + " */\n" +
-                      FallbackFaces();
+    std::string css = FallbackFaces();
     for (int weight : kWeights) {
         for (const char* subset : {"latin-ext", "latin"}) {
             css += "@font-face{font-family:Poppins;font-weight:" + std::to_string(weight) +
                    ";font-display:swap;src:url(" + PoppinsFile(subset, weight) +
-                   ")format(\"woff2\");unicode-range:" +
-                   (std::string(subset) == "latin" ? kLatinRange : kLatinExtRange) + "}\n";
+                   ");unicode-range:" + (std::string(subset) == "latin" ? kLatinRange : kLatinExtRange) +
+                   "}\n";
         }
     }
-    css += "@font-face{font-family:Material Symbols Rounded;font-weight:400;font-display:block;src:url(" +
+    css += "@font-face{font-family:Material Symbols Rounded;font-display:block;src:url(" +
            std::string(kIconFontFile) +
-           ")format(\"woff2\")}\n"
+           ")}\n"
            ".material-symbols-rounded{font-family:Material Symbols Rounded;font-weight:normal;"
            "font-style:normal;font-size:24px;line-height:1;letter-spacing:normal;text-transform:none;"
            "display:inline-block;white-space:nowrap;word-wrap:normal;direction:ltr;"

@@ -31,6 +31,14 @@ GpPath* CenterGlyphPath(GpPath* path);
 // The same on the points in place, read back as integers as from the centred copy.
 void CenterGlyphPoints(GpPoint* points, INT count);
 
+// ReadGlyphPoints, CenterGlyphPoints and WriteSvgPathData in one: the outline's path data,
+// empty when it has no points. The buffers are the caller's, as for ReadGlyphPoints.
+CString GlyphSvgPathData(char32_t codePoint, GpFont* font, GpFontFamily* family, GpStringFormat* format,
+                         GpPath* laidOut, std::vector<GpPoint>& points, std::vector<BYTE>& types);
+
+// The same for points as laid out (read, not yet shifted); the points may be changed.
+CString LaidOutSvgPathData(std::vector<GpPoint>& points, const std::vector<BYTE>& types);
+
 // The path data of M, L, C and Z commands for the points and their types.
 CString WriteSvgPathData(const GpPoint* points, const BYTE* types, INT count);
 // The same for a path's points, read as integers.

@@ -6,6 +6,7 @@
 #include "iconfont/IconFonts.h"
 #include "iconfont/IconTables.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -86,6 +87,13 @@ bool OpenGlyphObjects(CGlyphObjects& gp, const CString& fontFile) {
     return gp.path != nullptr;
 }
 
+// Equal texts, compared as memory: the folder is compared on every call.
+bool SameText(const CString& a, const CString& b) {
+    return a.GetLength() == b.GetLength() &&
+           std::memcmp(a.GetString(), b.GetString(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) ==
+               0;
+}
+
 struct CGlyphSetup {
     CString fontFile;
     bool fontAwesome = false; // the file is Font Awesome's in this folder
@@ -100,8 +108,9 @@ struct CGlyphSetup {
 CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, LPCWSTR glyphName) {
     CString name(glyphName ? glyphName : u"");
 
+    const bool fontAwesome = IsFontAwesomeFamily(iconFontFamily);
     CString glyph(kDefaultGlyph);
-    if (IsFontAwesomeFamily(iconFontFamily)) {
+    if (fontAwesome) {
         glyph = FindFontAwesomeGlyph(name);
     } else if (IsMaterialIconsFamily(iconFontFamily)) {
         glyph = CString(static_cast<char16_t>(FindMaterialIconCode(name)));
@@ -122,12 +131,11 @@ CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, 
     // designer asks for many icons of one font in a row.
     thread_local CGlyphSetup setup;
     // Font Awesome's file in the same folder as last time is known without making its name.
-    const bool sameFontAwesome = IsFontAwesomeFamily(iconFontFamily) && setup.gp && setup.fontAwesome &&
-                                 setup.fontAwesomeFolder == library.fontAwesomeFolder;
+    const bool sameFontAwesome = fontAwesome && setup.gp && setup.fontAwesome &&
+                                 SameText(setup.fontAwesomeFolder, library.fontAwesomeFolder);
     CString fontFile;
     if (!sameFontAwesome) {
-        fontFile = IsFontAwesomeFamily(iconFontFamily) ? FontAwesomeFileName(library)
-                                                       : IconFontFileName(library, iconFontFamily);
+        fontFile = fontAwesome ? FontAwesomeFileName(library) : IconFontFileName(library, iconFontFamily);
     }
     if (!setup.gp || (!sameFontAwesome && setup.fontFile != fontFile) ||
         !PrivateFontCollectionIsCurrent(setup.gp->collection)) {
@@ -141,14 +149,9 @@ CString IconSvg(const CIconFontLibrary& library, const CString& iconFontFamily, 
         }
         setup.gp = std::move(gp);
         setup.fontFile = fontFile;
-        setup.fontAwesome = IsFontAwesomeFamily(iconFontFamily);
+        setup.fontAwesome = fontAwesome;
         setup.fontAwesomeFolder = library.fontAwesomeFolder;
     }
     CGlyphObjects& gp = *setup.gp;
-    if (!ReadGlyphPoints(unit, gp.font, gp.families[0], gp.format, gp.path, setup.points, setup.types)) {
-        return CString();
-    }
-    const INT count = static_cast<INT>(setup.points.size());
-    CenterGlyphPoints(setup.points.data(), count);
-    return WriteSvgPathData(setup.points.data(), setup.types.data(), count);
+    return GlyphSvgPathData(unit, gp.font, gp.families[0], gp.format, gp.path, setup.points, setup.types);
 }

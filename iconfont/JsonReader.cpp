@@ -1,7 +1,9 @@
 // The JSON reader: a lenient tokenizer that records where every value starts and ends,
-// then a tree builder that turns the tokens into elements. Both passes are iterative, so
-// nesting depth is bounded by memory only.
+// then a tree builder that turns the tokens into elements; well-formed text is first tried
+// by a direct reader that builds the same elements in one pass. All of them are iterative,
+// so nesting depth is bounded by memory only.
 
+#include "iconfont/JsonReader.h"
 #include "iconfont/JsonToken.h"
 #include "iconfont/XmlDocument.h"
 
@@ -51,6 +53,14 @@ struct CJsonScratch {
     };
     std::vector<CLinks> links;
     std::vector<int32_t> visited;
+    // The direct reader's open objects and arrays.
+    struct CFrame {
+        CXmlElement* element;     // where members or items go
+        const char16_t* itemName; // arrays: every item's name, trimmed, in the text (or a constant)
+        size_t itemLength;
+        bool isObject;
+    };
+    std::vector<CFrame> frames;
 
     static CJsonScratch& ForThisThread() {
         thread_local CJsonScratch scratch;
@@ -61,9 +71,10 @@ struct CJsonScratch {
         tokens.clear();
         links.clear();
         visited.clear();
+        frames.clear();
     }
     void Finish() {
-        if (tokens.capacity() > kKeptTokens) {
+        if (tokens.capacity() > kKeptTokens || frames.capacity() > kKeptTokens) {
             *this = CJsonScratch();
         }
     }
@@ -268,6 +279,188 @@ int CJsonTokenizer::Primitive(int32_t& p) {
     return CXmlDocument::JsonOk;
 }
 
+// Maps as icon fonts ship them are well-formed JSON: they are read in one pass straight into
+// elements, with no token list. At anything else (comments aside) the direct reader gives up
+// and the token reader reads the text again from the start; it alone decides on lenient or
+// broken text, so the tree is the same whichever reader built it.
+class CJsonDirectReader {
+public:
+    CJsonDirectReader(const char16_t* text, std::vector<CJsonScratch::CFrame>& frames)
+        : m_text(text), m_stack(frames) {}
+
+    // False: given up, with part of a tree built under the root.
+    bool Run(CXmlElement* root);
+
+private:
+    static bool IsBlank(char16_t c) { return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t'; }
+    // Blanks and comments, which the token reader skips alike wherever they are.
+    static const char16_t* Skip(const char16_t* p) {
+        for (;;) {
+            while (IsBlank(*p)) {
+                ++p;
+            }
+            if (*p != u'/') {
+                return p;
+            }
+            while (*p != 0 && *p != u'\r' && *p != u'\n') {
+                ++p;
+            }
+        }
+    }
+    // From the character after an opening quote to the closing one; null at what the token
+    // reader fails on or the end of the text.
+    static const char16_t* StringEnd(const char16_t* p);
+    // A value that is no string, object or array; null where the token reader would fail.
+    static const char16_t* PrimitiveEnd(const char16_t* p);
+
+    const char16_t* m_text;
+    std::vector<CJsonScratch::CFrame>& m_stack;
+};
+
+const char16_t* CJsonDirectReader::StringEnd(const char16_t* p) {
+    for (;;) {
+        char16_t c = *p;
+        while (c > u'\\' || (c != u'"' && c != u'\\' && c != 0)) {
+            c = *++p;
+        }
+        if (c == u'"') {
+            return p;
+        }
+        if (c == 0) {
+            return nullptr;
+        }
+        const char16_t e = p[1];
+        if (e == u'u') {
+            for (int k = 2; k < 6; ++k) {
+                if (!IsHexDigit(p[k])) {
+                    return nullptr; // a zero is no hex digit either
+                }
+            }
+            p += 6;
+        } else if (IsEscapeLetter(e)) {
+            p += 2;
+        } else {
+            return nullptr;
+        }
+    }
+}
+
+const char16_t* CJsonDirectReader::PrimitiveEnd(const char16_t* p) {
+    for (char16_t c = *p; c != 0 && !EndsPrimitive(c); c = *++p) {
+        if (c < 0x20 || c > 0x7E) {
+            return nullptr;
+        }
+    }
+    return p;
+}
+
+bool CJsonDirectReader::Run(CXmlElement* root) {
+    using CFrame = CJsonScratch::CFrame;
+    const char16_t* p = Skip(m_text);
+    if (*p == 0) {
+        return false; // nothing but blanks: rare, and the token reader's business
+    }
+    CXmlElement* target = root;
+    // The key of the member whose value is read next; null for an item or the top value.
+    const char16_t* keyFirst = nullptr;
+    const char16_t* keyLast = nullptr;
+    for (;;) {
+        // One value into the target; an object or array is opened and read on below.
+        bool opened = false;
+        const char16_t c = *p;
+        if (c == u'{' || c == u'[') {
+            CFrame frame{target, nullptr, 0, c == u'{'};
+            if (!frame.isObject) {
+                if (keyFirst) {
+                    // Trimmed as CString::Trim does.
+                    auto isSpace = [](char16_t s) { return s == u' ' || (s >= u'\t' && s <= u'\r'); };
+                    while (keyLast > keyFirst && isSpace(keyLast[-1])) {
+                        --keyLast;
+                    }
+                    while (keyFirst < keyLast && isSpace(*keyFirst)) {
+                        ++keyFirst;
+                    }
+                    frame.itemName = keyFirst;
+                    frame.itemLength = static_cast<size_t>(keyLast - keyFirst);
+                } else {
+                    frame.itemName = u"unknown";
+                    frame.itemLength = 7;
+                }
+            }
+            p = Skip(p + 1);
+            if (*p == (frame.isObject ? u'}' : u']')) {
+                ++p; // empty
+            } else {
+                m_stack.push_back(frame);
+                opened = true;
+            }
+        } else if (c == u'"') {
+            const char16_t* last = StringEnd(p + 1);
+            if (!last) {
+                return false;
+            }
+            target->value.Str().assign(p + 1, static_cast<size_t>(last - p - 1));
+            p = last + 1;
+        } else {
+            if (c <= u' ' || c > 0x7E || c == u'}' || c == u']' || c == u':' || c == u',' || c == u'/') {
+                return false;
+            }
+            const char16_t* last = PrimitiveEnd(p);
+            if (!last) {
+                return false;
+            }
+            target->value.Str().assign(p, static_cast<size_t>(last - p));
+            p = last;
+        }
+        if (!opened) {
+            // Closes what ends here, up to a comma before the next member or item.
+            for (;;) {
+                p = Skip(p);
+                if (m_stack.empty()) {
+                    // Positions are 32-bit in the token reader: it decides on longer text.
+                    return *p == 0 && p - m_text <= INT32_MAX;
+                }
+                if (*p == u',') {
+                    p = Skip(p + 1);
+                    break;
+                }
+                if (*p != (m_stack.back().isObject ? u'}' : u']')) {
+                    return false;
+                }
+                ++p;
+                m_stack.pop_back();
+            }
+        }
+        const CFrame& frame = m_stack.back();
+        if (frame.isObject) {
+            if (*p != u'"') {
+                return false;
+            }
+            keyFirst = p + 1;
+            keyLast = StringEnd(keyFirst);
+            if (!keyLast) {
+                return false;
+            }
+            p = Skip(keyLast + 1);
+            if (*p != u':') {
+                return false;
+            }
+            p = Skip(p + 1);
+            if (*p == u'[') {
+                target = frame.element; // the array's items are the members' elements
+            } else {
+                target = frame.element->AddChild();
+                target->name.Str().assign(keyFirst, static_cast<size_t>(keyLast - keyFirst));
+                keyFirst = nullptr;
+            }
+        } else {
+            target = frame.element->AddChild();
+            target->name.Str().assign(frame.itemName, frame.itemLength);
+            keyFirst = nullptr;
+        }
+    }
+}
+
 // Builds the tree from the tokens in the order a recursive descent would, with an explicit
 // stack of the containers being filled.
 class CJsonTreeBuilder {
@@ -412,27 +605,57 @@ void CJsonTreeBuilder::Run(CXmlElement* root) {
 
 } // namespace
 
+namespace {
+
+// Both readers keep their lists in the thread's scratch, given back when too large.
+class CScratchUse {
+public:
+    CScratchUse() : m_scratch(CJsonScratch::ForThisThread()) { m_scratch.Start(); }
+    CScratchUse(const CScratchUse&) = delete;
+    CScratchUse& operator=(const CScratchUse&) = delete;
+    ~CScratchUse() { m_scratch.Finish(); }
+    CJsonScratch& operator*() const { return m_scratch; }
+
+private:
+    CJsonScratch& m_scratch;
+};
+
+int ReadWithTokens(CXmlDocument& document, LPCWSTR text, CJsonScratch& scratch) {
+    document.Clear();
+    // The text ends at its first zero, which the tokenizer finds as it goes: no walk of its own.
+    CJsonTokenizer tokenizer(text, INT32_MAX, scratch);
+    const int result = tokenizer.Run();
+    if (result != CXmlDocument::JsonOk) {
+        return result;
+    }
+    document.root.name = u"JSON";
+    CJsonTreeBuilder(text, tokenizer.Tokens(), scratch.links).Run(&document.root);
+    return CXmlDocument::JsonOk;
+}
+
+} // namespace
+
 int CXmlDocument::ParseJson(LPCWSTR text) {
     try {
         Clear();
         if (!text) {
             text = u"";
         }
-        CJsonScratch& scratch = CJsonScratch::ForThisThread();
-        scratch.Start();
-        struct CFinish {
-            CJsonScratch& scratch;
-            ~CFinish() { scratch.Finish(); }
-        } finish{scratch};
-        // The text ends at its first zero, which the tokenizer finds as it goes: no walk of its own.
-        CJsonTokenizer tokenizer(text, INT32_MAX, scratch);
-        const int result = tokenizer.Run();
-        if (result != JsonOk) {
-            return result;
+        const CScratchUse scratch;
+        if (CJsonDirectReader(text, (*scratch).frames).Run(&root)) {
+            root.name = u"JSON";
+            return JsonOk;
         }
-        root.name = u"JSON";
-        CJsonTreeBuilder(text, tokenizer.Tokens(), scratch.links).Run(&root);
-        return JsonOk;
+        return ReadWithTokens(*this, text, *scratch);
+    } catch (const std::bad_alloc&) {
+        AfxThrowMemoryException();
+    }
+}
+
+int ParseJsonWithTokens(CXmlDocument& document, LPCWSTR text) {
+    try {
+        const CScratchUse scratch;
+        return ReadWithTokens(document, text ? text : u"", *scratch);
     } catch (const std::bad_alloc&) {
         AfxThrowMemoryException();
     }

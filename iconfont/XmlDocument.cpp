@@ -1,5 +1,6 @@
 #include "iconfont/XmlDocument.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -29,6 +30,10 @@ public:
             m_used = 0;
         }
         Slot& slot = m_blocks.back()[m_used];
+        // Elements are taken in order, and a large tree's left the cache long ago.
+        if (m_used + kAhead < kBlockElements) {
+            Prefetch(&m_blocks.back()[m_used + kAhead]);
+        }
         auto* element = reinterpret_cast<CXmlElement*>(slot.bytes);
         if (slot.state != Spare) {
             new (slot.bytes) CXmlElement;
@@ -43,21 +48,42 @@ public:
     // Empties every element still alive and gives the blocks back. Links between pooled
     // elements are let go first, so no element reaches another.
     void DestroyAll() {
+        // A child in one of the document's blocks is pooled without a look at it: reading the
+        // children of an element with many, spread over the whole tree, was most of the
+        // teardown's time.
+        std::vector<std::uintptr_t>& starts = SpareBlocks().starts;
+        starts.clear();
+        for (const auto& block : m_blocks) {
+            starts.push_back(reinterpret_cast<std::uintptr_t>(block.get()));
+        }
+        std::sort(starts.begin(), starts.end());
+        const auto inBlocks = [&starts](std::uintptr_t at) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), at);
+            return next != starts.begin() && at - next[-1] < sizeof(Slot) * kBlockElements;
+        };
         for (size_t b = 0; b < m_blocks.size(); ++b) {
             const size_t used = b + 1 == m_blocks.size() ? m_used : kBlockElements;
-            // A child in the same block is pooled without a look at it: reading every child
-            // ahead of the walk was most of the teardown's time.
-            const auto blockStart = reinterpret_cast<std::uintptr_t>(m_blocks[b].get());
-            const auto blockEnd = blockStart + sizeof(Slot) * kBlockElements;
+            Slot* const slots = m_blocks[b].get();
+            const auto blockStart = reinterpret_cast<std::uintptr_t>(slots);
             for (size_t i = 0; i < used; ++i) {
-                Slot& slot = m_blocks[b][i];
+                // The walk outruns the cache: the slots ahead, and the child lists of nearer ones.
+                if (i + kTeardownAhead < used) {
+                    Prefetch(&slots[i + kTeardownAhead]);
+                }
+                if (i + kTeardownAhead / 2 < used && slots[i + kTeardownAhead / 2].state == Alive) {
+                    __builtin_prefetch(
+                        reinterpret_cast<const CXmlElement*>(slots[i + kTeardownAhead / 2].bytes)
+                            ->children.data());
+                }
+                Slot& slot = slots[i];
                 if (slot.state != Alive) {
                     continue;
                 }
                 auto* element = reinterpret_cast<CXmlElement*>(slot.bytes);
                 for (auto& child : element->children) {
                     const auto at = reinterpret_cast<std::uintptr_t>(child.get());
-                    if (child && ((at >= blockStart && at < blockEnd) || child->m_pooled)) {
+                    if (child && (at - blockStart < sizeof(Slot) * kBlockElements || inBlocks(at) ||
+                                  child->m_pooled)) {
                         static_cast<void>(child.release());
                     }
                 }
@@ -79,6 +105,8 @@ public:
 
 private:
     static constexpr size_t kBlockElements = 512;
+    static constexpr size_t kAhead = 4;
+    static constexpr size_t kTeardownAhead = 8;
     // Storage an emptied element keeps for the next one: enough for a glyph's name, value
     // and members, little enough that a thread's spare blocks stay a few megabytes.
     static constexpr size_t kKeptTextUnits = 23;
@@ -106,6 +134,11 @@ private:
         }
         element.childCursor = -1;
     }
+    static void Prefetch(const Slot* slot) {
+        for (size_t at = 0; at < sizeof(Slot); at += 64) {
+            __builtin_prefetch(reinterpret_cast<const char*>(slot) + at, 1);
+        }
+    }
     static void DestroyBlock(std::unique_ptr<Slot[]>& block) {
         for (size_t i = 0; i < kBlockElements; ++i) {
             if (block[i].state == Spare) {
@@ -120,6 +153,7 @@ private:
     static constexpr size_t kSpareBlocks = 128;
     struct SpareList {
         std::vector<std::unique_ptr<Slot[]>> blocks;
+        std::vector<std::uintptr_t> starts; // a teardown's blocks, in address order
         ~SpareList() {
             for (auto& block : blocks) {
                 DestroyBlock(block);

@@ -15,6 +15,12 @@ extern const unsigned char kPlayerJs[];
 extern const std::size_t kPlayerJs_size;
 extern const unsigned char kPlayerDurationsJs[];
 extern const std::size_t kPlayerDurationsJs_size;
+extern const unsigned char kPlayerWaveformJs[];
+extern const std::size_t kPlayerWaveformJs_size;
+extern const unsigned char kPlayerSessionJs[];
+extern const std::size_t kPlayerSessionJs_size;
+extern const unsigned char kPlayerStatesJs[];
+extern const std::size_t kPlayerStatesJs_size;
 
 namespace {
 AFX_EXTENSION_MODULE gModule;
@@ -27,6 +33,9 @@ void RegisterResources(HINSTANCE module) {
         {u"CSS", u"LUMIFROST-PLAYER.CSS", kPlayerCss, kPlayerCss_size},
         {u"JS", u"LUMIFROST-PLAYER.MIN.JS", kPlayerJs, kPlayerJs_size},
         {u"JS", u"LUMIFROST-PLAYER-DURATIONS.MIN.JS", kPlayerDurationsJs, kPlayerDurationsJs_size},
+        {u"JS", u"LUMIFROST-PLAYER-WAVEFORM.MIN.JS", kPlayerWaveformJs, kPlayerWaveformJs_size},
+        {u"JS", u"LUMIFROST-PLAYER-SESSION.MIN.JS", kPlayerSessionJs, kPlayerSessionJs_size},
+        {u"JS", u"LUMIFROST-PLAYER-STATES.MIN.JS", kPlayerStatesJs, kPlayerStatesJs_size},
     };
     RegisterModuleResources(module, entries, std::size(entries));
 }

@@ -160,6 +160,12 @@ void CopyPublishedFiles(const CStringArray& tracks, const CPublishSetup& setup, 
     writeWebFile(u"x.js", u"lumifrost-player.min.js", u"JS");
     // The script loads it from beside itself, only for tracks whose length the page lacks.
     writeWebFile(u"x.js", u"lumifrost-player-durations.min.js", u"JS");
+    // Likewise, only for tracks with waveform peaks.
+    writeWebFile(u"x.js", u"lumifrost-player-waveform.min.js", u"JS");
+    // And once a player has played, for the media session.
+    writeWebFile(u"x.js", u"lumifrost-player-session.min.js", u"JS");
+    // And when the icon font is missing, for the icons' stand-ins.
+    writeWebFile(u"x.js", u"lumifrost-player-states.min.js", u"JS");
     writeWebFile(u"x.css", u"lumifrost-player.css", u"CSS");
     for (const std::string& error : batch.Commit()) {
         fail(error);

@@ -1,6 +1,9 @@
 // Builds the published player files from their readable sources in webruntime/src/:
 //   webruntime/lumifrost-player.min.js            <- src/lumifrost-player.js           (terser)
 //   webruntime/lumifrost-player-durations.min.js  <- src/lumifrost-player-durations.js (terser)
+//   webruntime/lumifrost-player-waveform.min.js   <- src/lumifrost-player-waveform.js  (terser)
+//   webruntime/lumifrost-player-session.min.js    <- src/lumifrost-player-session.js   (terser)
+//   webruntime/lumifrost-player-states.min.js      <- src/lumifrost-player-states.js     (terser)
 //   webruntime/lumifrost-player.css               <- src/lumifrost-player.css  (lightningcss, csso)
 // The built files are committed, so the C++ build needs no Node; the output depends only on
 // the sources and the pinned tool versions.
@@ -22,7 +25,8 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const webruntime = path.join(root, 'webruntime');
 const sources = path.join(webruntime, 'src');
 
-export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player-durations.min.js', 'lumifrost-player.css'];
+export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player-durations.min.js', 'lumifrost-player-waveform.min.js',
+   'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js', 'lumifrost-player.css'];
 
 // Every published byte is printable ASCII ending in one line feed, like the sources.
 function finish(name, text) {
@@ -104,6 +108,10 @@ export async function build() {
       'lumifrost-player.min.js': await buildScript('lumifrost-player.min.js', read('lumifrost-player.js')),
       'lumifrost-player-durations.min.js':
          await buildScript('lumifrost-player-durations.min.js', read('lumifrost-player-durations.js')),
+      'lumifrost-player-waveform.min.js':
+         await buildScript('lumifrost-player-waveform.min.js', read('lumifrost-player-waveform.js')),
+      'lumifrost-player-session.min.js': await buildScript('lumifrost-player-session.min.js', read('lumifrost-player-session.js')),
+      'lumifrost-player-states.min.js': await buildScript('lumifrost-player-states.min.js', read('lumifrost-player-states.js')),
       'lumifrost-player.css': buildStylesheet(read('lumifrost-player.css')),
    };
 }

@@ -193,7 +193,10 @@ bool CMediaPlacer::IsReserved(std::u16string_view name, std::u16string_view subF
     const bool page = EqualsLower(name, u"index.html") || EqualsLower(name, u"fonts");
     const bool css = EqualsLower(name, u"lumifrost-player.css");
     const bool js = EqualsLower(name, u"lumifrost-player.min.js") ||
-                    EqualsLower(name, u"lumifrost-player-durations.min.js");
+                    EqualsLower(name, u"lumifrost-player-durations.min.js") ||
+                    EqualsLower(name, u"lumifrost-player-waveform.min.js") ||
+                    EqualsLower(name, u"lumifrost-player-session.min.js") ||
+                    EqualsLower(name, u"lumifrost-player-states.min.js");
     const bool font = IsFontFile(name);
     if (!page && !css && !js && !font) {
         return false;

@@ -1,14 +1,17 @@
 #include "DeviceContextRaster.h"
 
 #include "RasterBatch.h"
+#include "RasterCoverage.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -28,23 +31,6 @@ QColor ToQColor(COLORREF c) {
 long long FloorDiv(long long a, long long b) {
     const long long q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// A rectangle of device pixels with corners cut by an ellipse of radii rx × ry.
-QPainterPath RoundedPath(double x1, double y1, double x2, double y2, double rx, double ry) {
-    QPainterPath path;
-    if (x2 <= x1 || y2 <= y1) {
-        return path;
-    }
-    const QRectF r(x1, y1, x2 - x1, y2 - y1);
-    rx = std::min(rx, r.width() / 2);
-    ry = std::min(ry, r.height() / 2);
-    if (rx > 0 && ry > 0) {
-        path.addRoundedRect(r, rx, ry);
-    } else {
-        path.addRect(r);
-    }
-    return path;
 }
 
 struct CTextLine {
@@ -118,6 +104,7 @@ QString WithEndEllipsis(const QString& text, const QFontMetrics& metrics, int wi
 } // namespace
 
 using namespace raster_batch;
+using raster_coverage::CBox;
 
 struct CRasterDC::Impl {
     std::optional<QPainter> own;
@@ -129,6 +116,18 @@ struct CRasterDC::Impl {
     int batchDepth = 0;
     bool batching = false;
     CBatchKey held;
+    // While set, fills and figures go straight into this image, under this clip.
+    QImage* direct = nullptr;
+    raster_coverage::CCoverageRef directClip;
+    // The opaque fills and figures held back until something else paints.
+    raster_coverage::CLayers layers;
+    // The DC's clip is given to the painter only when the painter paints: a batch whose
+    // calls all go straight into the image never asks Qt to scan-convert it.
+    QPainter* main = nullptr;
+    bool clipStale = false;
+    bool wantClipped = false;
+    CRegionShape wantClip;
+    bool painterClipped = false;
 
     // Fonts made so far, by their record; a DC switches between a few of them.
     struct CFontEntry {
@@ -164,6 +163,42 @@ struct CRasterDC::Impl {
             m.bounds = metrics.boundingRect(m.shown);
             return *measured.insert(key, std::move(m));
         }
+
+        // Lines shaped so far: the glyphs and their places on a baseline at y = 0. Drawing
+        // them takes the glyph cache alone, where drawing the text shapes it again each time.
+        mutable QHash<QString, QList<QGlyphRun>> shaped;
+
+        const QList<QGlyphRun>& Shaped(const QString& text) const {
+            auto found = shaped.constFind(text);
+            if (found != shaped.constEnd()) {
+                return *found;
+            }
+            if (shaped.size() >= 256) {
+                shaped.clear();
+            }
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            QList<QGlyphRun> runs;
+            if (line.isValid()) {
+                const QPointF baseline(0, line.y() + line.ascent());
+                for (QGlyphRun run : layout.glyphRuns()) {
+                    QList<QPointF> positions = run.positions();
+                    for (QPointF& at : positions) {
+                        at -= baseline;
+                    }
+                    run.setPositions(positions);
+                    runs.push_back(std::move(run));
+                }
+            }
+            return *shaped.insert(text, std::move(runs));
+        }
+        // Decorations are drawn by the text item alone.
+        bool Plain() const { return !font.underline() && !font.strikeOut() && !font.overline(); }
     };
     std::deque<CFontEntry> fonts;
 
@@ -206,7 +241,7 @@ struct CRasterDC::Impl {
             fonts.pop_front();
         }
         const QFont font = MakeFont(lf);
-        fonts.push_back({lf, font, QFontMetrics(font), {}});
+        fonts.push_back({lf, font, QFontMetrics(font), {}, {}});
         return fonts.back();
     }
 
@@ -238,13 +273,112 @@ struct CRasterDC::Impl {
         return font;
     }
 
-    QPainterPath ClipPath(const CRegionShape& c) const {
-        return RoundedPath(D(c.rect.left), D(c.rect.top), D(c.rect.right), D(c.rect.bottom),
-                           Scaled(c.ellipseWidth) / 2, Scaled(c.ellipseHeight) / 2);
+    CBox ClipBox(const CRegionShape& c) const {
+        return {static_cast<double>(D(c.rect.left)),  static_cast<double>(D(c.rect.top)),
+                static_cast<double>(D(c.rect.right)), static_cast<double>(D(c.rect.bottom)),
+                Scaled(c.ellipseWidth) / 2,           Scaled(c.ellipseHeight) / 2};
+    }
+    QPainterPath ClipPath(const CRegionShape& c) const { return raster_coverage::BoxPath(ClipBox(c)); }
+
+    static QRgb Opaque(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+    // Painting of a batch's held calls into an image of its own (nobody shares its pixels)
+    // under the batch's clip: the pixels of fills and figures are then known without the
+    // painter, by the coverage the rasteriser gave the same figure before.
+    void BeginDirect(QImage* image, bool clipped, const CRegionShape& clip) {
+        EndDirect();
+        // Coverage is found on a scratch image of the device's size, kept per thread.
+        if (!image || static_cast<long long>(image->width()) * image->height() > CKeptBatches::kMaxPixels ||
+            !image->isDetached() || image->format() != QImage::Format_ARGB32_Premultiplied ||
+            !painter->transform().isIdentity() ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            return;
+        }
+        if (clipped) {
+            directClip = raster_coverage::ClipCoverage(ClipBox(clip), image->size());
+            if (!directClip) {
+                return;
+            }
+        }
+        direct = image;
+    }
+    void EndDirect() {
+        FlushLayers();
+        direct = nullptr;
+        directClip = nullptr;
+    }
+    void FlushLayers() {
+        if (direct && !layers.Empty()) {
+            layers.Paint(*direct, directClip);
+        }
     }
 
-    void FillPath(const QPainterPath& path, COLORREF color) {
+    void SyncClip() {
+        if (!clipStale || painter != main) {
+            return;
+        }
+        clipStale = false;
+        QPainter& p = *painter;
+        painterClipped = wantClipped || outerClipped;
+        if (!wantClipped) {
+            if (outerClipped) {
+                p.setClipPath(outerClip);
+            } else {
+                p.setClipping(false);
+            }
+            return;
+        }
+        const QPainterPath path = ClipPath(wantClip);
+        if (outerClipped) {
+            p.setClipPath(outerClip);
+            p.setClipPath(path, Qt::IntersectClip);
+        } else if (path.isEmpty()) {
+            p.setClipRect(QRect(0, 0, 0, 0));
+        } else {
+            p.setClipPath(path);
+        }
+    }
+
+    // Whether every device pixel of the rectangle lies within the clip of the direct image.
+    bool InsideClip(const QRect& rect) const {
+        const QRect area = rect & direct->rect();
+        if (!directClip || area.isEmpty()) {
+            return true;
+        }
+        const raster_coverage::CCoverage& c = *directClip;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const int j = y - c.top;
+            if (j < 0 || j >= c.Rows()) {
+                return false;
+            }
+            bool inside = false;
+            for (int k = c.rowStart[j]; k < c.rowStart[j + 1]; ++k) {
+                const raster_coverage::CCoverage::CRun& r = c.runs[static_cast<size_t>(k)];
+                if (r.x <= area.left() && area.right() < r.x + r.count) {
+                    inside = true;
+                    break;
+                }
+            }
+            if (!inside) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Fills the box less the hole (an outline ring) with an opaque colour.
+    void FillFigure(const CBox& box, const CBox* hole, COLORREF color) {
+        if (direct) {
+            if (raster_coverage::CCoverageRef coverage =
+                    raster_coverage::FigureCoverage(box, hole, direct->size())) {
+                layers.Add(std::move(coverage), Opaque(color));
+                return;
+            }
+            FlushLayers();
+        }
+        const QPainterPath path = raster_coverage::FigurePath(box, hole);
         if (!path.isEmpty()) {
+            SyncClip();
             painter->fillPath(path, ToQColor(color));
         }
     }
@@ -252,6 +386,11 @@ struct CRasterDC::Impl {
     void FillNow(const RECT& rect, COLORREF color) {
         const int x1 = D(rect.left), y1 = D(rect.top), x2 = D(rect.right), y2 = D(rect.bottom);
         if (x2 > x1 && y2 > y1) {
+            if (direct) {
+                layers.Add(QRect(x1, y1, x2 - x1, y2 - y1), Opaque(color));
+                return;
+            }
+            SyncClip();
             painter->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(color));
         }
     }
@@ -266,7 +405,8 @@ struct CRasterDC::Impl {
         if (pen.style == PS_NULL) {
             // Without an outline GDI fills one pixel less to the right and below.
             if (filled) {
-                FillPath(RoundedPath(x1, y1, x2 - 1, y2 - 1, rx, ry), brush.color);
+                const CBox fill{x1, y1, x2 - 1, y2 - 1, rx, ry};
+                FillFigure(fill, nullptr, brush.color);
             }
             return;
         }
@@ -281,16 +421,12 @@ struct CRasterDC::Impl {
             rx += grow;
             ry += grow;
         }
-        const QPainterPath outer = RoundedPath(x1, y1, x2, y2, rx, ry);
-        const QPainterPath inner =
-            RoundedPath(x1 + w, y1 + w, x2 - w, y2 - w, std::max(0.0, rx - w), std::max(0.0, ry - w));
+        const CBox outer{x1, y1, x2, y2, rx, ry};
+        const CBox inner{x1 + w, y1 + w, x2 - w, y2 - w, std::max(0.0, rx - w), std::max(0.0, ry - w)};
         if (filled) {
-            FillPath(inner, brush.color);
+            FillFigure(inner, nullptr, brush.color);
         }
-        QPainterPath ring = outer;
-        ring.addPath(inner);
-        ring.setFillRule(Qt::OddEvenFill);
-        FillPath(ring, pen.color);
+        FillFigure(outer, &inner, pen.color);
     }
 
     void LineNow(POINT from, POINT to, const CPenSpec& pen) {
@@ -301,6 +437,15 @@ struct CRasterDC::Impl {
         if (w > 1) {
             // Wide pens are geometric: round ends, the whole stroke drawn.
             const double off = (w % 2) ? 0.5 : 0.0;
+            if (direct) {
+                if (raster_coverage::CCoverageRef coverage = raster_coverage::LineCoverage(
+                        QPointF(x + off, y + off), QPointF(ex + off, ey + off), w, direct->size())) {
+                    layers.Add(std::move(coverage), Opaque(pen.color));
+                    return;
+                }
+            }
+            FlushLayers();
+            SyncClip();
             painter->save();
             painter->setPen(QPen(color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawLine(QPointF(x + off, y + off), QPointF(ex + off, ey + off));
@@ -308,11 +453,18 @@ struct CRasterDC::Impl {
             return;
         }
         // One-pixel lines: Bresenham, the end point left out.
+        if (!direct) {
+            SyncClip();
+        }
         const int dx = std::abs(ex - x), sx = x < ex ? 1 : -1;
         const int dy = -std::abs(ey - y), sy = y < ey ? 1 : -1;
         int err = dx + dy;
         while (x != ex || y != ey) {
-            painter->fillRect(QRect(x, y, 1, 1), color);
+            if (direct) {
+                layers.Add(QRect(x, y, 1, 1), Opaque(pen.color));
+            } else {
+                painter->fillRect(QRect(x, y, 1, 1), color);
+            }
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -379,6 +531,11 @@ struct CRasterDC::Impl {
                      bool opaque) {
         const QFontMetrics& fm = entry.metrics;
         const int lineHeight = fm.ascent() + fm.descent();
+        // Text wholly inside the batch's clip paints the same pixels on a painter that does
+        // not clip.
+        if (!(direct && clipStale && painter == main && !painterClipped && InsideClip(layout.covered))) {
+            SyncClip();
+        }
         QPainter& p = *painter;
         if (layout.clip) {
             p.save();
@@ -391,7 +548,13 @@ struct CRasterDC::Impl {
                 p.fillRect(QRect(c.x, c.y, c.advance, lineHeight), ToQColor(bkColor));
             }
             p.setPen(ink);
-            p.drawText(QPoint(c.x, c.y + fm.ascent()), c.line.text);
+            if (direct && entry.Plain()) {
+                for (const QGlyphRun& run : entry.Shaped(c.line.text)) {
+                    p.drawGlyphRun(QPointF(c.x, c.y + fm.ascent()), run);
+                }
+            } else {
+                p.drawText(QPoint(c.x, c.y + fm.ascent()), c.line.text);
+            }
             if (c.line.underline >= 0) {
                 const int ux = c.x + fm.horizontalAdvance(c.line.text.left(c.line.underline));
                 const int uw = fm.horizontalAdvance(c.line.text.mid(c.line.underline, 1));
@@ -407,6 +570,7 @@ struct CRasterDC::Impl {
     // Paints a held text call; with a check, only where the painter's image is opaque
     // already, so that the glyphs blend with pixels of the batch alone.
     bool TextNow(const CHeldCall& c, const QImage* check = nullptr) {
+        FlushLayers();
         const CFontEntry& entry = UseFont(c.font);
         const bool opaque = c.bkMode == OPAQUE;
         const CTextLayout layout = LayOut(entry, c.text, c.rect, c.format, opaque);
@@ -523,6 +687,7 @@ struct CRasterDC::Impl {
             }
             QPainter* target = painter;
             painter = &sp;
+            BeginDirect(&scratch, key.clipped, key.clip);
             for (const CHeldCall& c : key.calls) {
                 if (c.kind == CHeldCall::kText) {
                     if (!TextNow(c, &scratch)) {
@@ -533,6 +698,7 @@ struct CRasterDC::Impl {
                     Run(c);
                 }
             }
+            EndDirect();
             painter = target;
         }
         for (int y = bounds.top(); keepable && y <= bounds.bottom(); ++y) {
@@ -585,6 +751,7 @@ struct CRasterDC::Impl {
             }
             return;
         }
+        SyncClip();
         constexpr int kBand = 32;
         for (int y = 0; y < batch.pixels.height(); y += kBand) {
             const int rows = std::min(kBand, batch.pixels.height() - y);
@@ -594,9 +761,13 @@ struct CRasterDC::Impl {
     }
 
     void PaintHeld() {
+        QPaintDevice* device = painter->device();
+        BeginDirect(device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr,
+                    held.clipped, held.clip);
         for (const CHeldCall& c : held.calls) {
             Run(c);
         }
+        EndDirect();
     }
 
     // Paints what the batch holds: the kept pixels of a batch seen before, else the calls.
@@ -638,18 +809,21 @@ CRasterDC::CRasterDC(QPaintDevice* device, int dpi) : CDeviceContext(dpi), m_imp
     m_impl->dpi = Dpi();
     m_impl->own.emplace(device);
     m_impl->painter = &*m_impl->own;
+    m_impl->main = m_impl->painter;
     Impl::Start(*m_impl->painter);
 }
 
 CRasterDC::CRasterDC(QPainter& painter, int dpi) : CDeviceContext(dpi), m_impl(std::make_unique<Impl>()) {
     m_impl->dpi = Dpi();
     m_impl->painter = &painter;
+    m_impl->main = m_impl->painter;
     m_impl->external = true;
     painter.save();
     m_impl->outerClipped = painter.hasClipping();
     if (m_impl->outerClipped) {
         m_impl->outerClip = painter.clipPath();
     }
+    m_impl->painterClipped = m_impl->outerClipped;
     Impl::Start(*m_impl->painter);
 }
 
@@ -662,6 +836,7 @@ CRasterDC::~CRasterDC() {
 
 QPainter& CRasterDC::Painter() {
     m_impl->Flush();
+    m_impl->SyncClip();
     return *m_impl->painter;
 }
 
@@ -795,25 +970,10 @@ void CRasterDC::ClipChanged() {
     Impl& m = *m_impl;
     // What is held was called under the clip in force so far.
     m.Flush();
-    QPainter& p = *m.painter;
     const CDcState& s = State();
-    if (!s.clipped) {
-        if (m.outerClipped) {
-            p.setClipPath(m.outerClip);
-        } else {
-            p.setClipping(false);
-        }
-        return;
-    }
-    const QPainterPath path = m.ClipPath(s.clip);
-    if (m.outerClipped) {
-        p.setClipPath(m.outerClip);
-        p.setClipPath(path, Qt::IntersectClip);
-    } else if (path.isEmpty()) {
-        p.setClipRect(QRect(0, 0, 0, 0));
-    } else {
-        p.setClipPath(path);
-    }
+    m.wantClipped = s.clipped;
+    m.wantClip = s.clipped ? s.clip : CRegionShape{};
+    m.clipStale = true;
 }
 
 QImage CreateRasterImage(int logicalWidth, int logicalHeight, int dpi) {

@@ -35,6 +35,8 @@ public:
     SIZE TextExtent(std::u16string_view text) override;
     // Batches are held on a DC of its own painter over an ARGB32 premultiplied image; the
     // pixels of a batch seen before are kept per thread and put back when it comes again.
+    // Painted anew, a batch's fills, figures and wide lines go straight into the image by
+    // the coverage of the same geometry painted before (RasterCoverage.h).
     void BeginBatch() override;
     void EndBatch() override;
 

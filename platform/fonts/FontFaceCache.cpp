@@ -7,7 +7,9 @@
 #include <limits.h>
 #include <linux/magic.h>
 #include <pthread.h>
+#include <sys/epoll.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -139,6 +141,10 @@ private:
     }
 
     void CloseNotifier() {
+        if (m_poller >= 0) {
+            ::close(m_poller);
+            m_poller = -1;
+        }
         if (m_notifier >= 0) {
             ::close(m_notifier);
             m_notifier = -1;
@@ -159,6 +165,18 @@ private:
             (void)registered;
             m_notifier = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             m_failed = m_notifier < 0; // out of instances: stat it is
+            if (m_notifier >= 0) {
+                // Asked with no wait whether the notifier has anything to read: the kernel
+                // marks it ready before the change that queued the event returns, and the
+                // question is the cheapest call that gets that answer. Without it, ioctl.
+                m_poller = ::epoll_create1(EPOLL_CLOEXEC);
+                struct epoll_event ready {};
+                ready.events = EPOLLIN;
+                if (m_poller >= 0 && ::epoll_ctl(m_poller, EPOLL_CTL_ADD, m_notifier, &ready) != 0) {
+                    ::close(m_poller);
+                    m_poller = -1;
+                }
+            }
         }
         return m_notifier >= 0;
     }
@@ -257,6 +275,20 @@ private:
         if (m_notifier < 0) {
             return;
         }
+        // Either question costs less than a read that finds nothing. The kernel queues an
+        // event before the change that caused it returns, so a change made before this call
+        // is always seen here.
+        if (m_poller >= 0) {
+            struct epoll_event ready {};
+            if (::epoll_wait(m_poller, &ready, 1, 0) == 0) {
+                return;
+            }
+        } else {
+            int queued = 0;
+            if (::ioctl(m_notifier, FIONREAD, &queued) == 0 && queued == 0) {
+                return;
+            }
+        }
         alignas(struct inotify_event) char buffer[4096];
         for (;;) {
             const ssize_t n = ::read(m_notifier, buffer, sizeof buffer);
@@ -285,6 +317,7 @@ private:
 
     std::list<Entry> m_entries;
     int m_notifier = -1;
+    int m_poller = -1; // an epoll set of the notifier alone
     bool m_failed = false;
     unsigned m_forks = 0;
 };

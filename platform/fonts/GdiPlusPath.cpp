@@ -162,9 +162,7 @@ GpStatus GdipGetPathPointsI(GpPath* path, GpPoint* points, INT count) {
     if (static_cast<size_t>(count) < path->points.size()) {
         return Gdiplus::InsufficientBuffer;
     }
-    for (size_t i = 0; i < path->points.size(); ++i) {
-        points[i] = {RoundPathCoordinate(path->points[i].X), RoundPathCoordinate(path->points[i].Y)};
-    }
+    RoundPathPoints(path->points.data(), points, path->points.size());
     return Gdiplus::Ok;
 }
 

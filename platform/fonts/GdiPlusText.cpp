@@ -27,6 +27,10 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct COutlineWriter {
@@ -39,7 +43,8 @@ struct COutlineWriter {
     FT_Vector start{};
     FT_Vector current{};
 
-    void Add(double x, double y, BYTE type) {
+    // Inlined into each callback: it runs for every point of every glyph.
+    [[gnu::always_inline]] void Add(double x, double y, BYTE type) {
         path.points.push_back(
             {static_cast<REAL>(originX + x * scale), static_cast<REAL>(baselineY - y * scale)});
         path.types.push_back(type);
@@ -88,8 +93,18 @@ struct COutlineWriter {
         double x0 = w->current.x, y0 = w->current.y;
         double qx = control->x, qy = control->y;
         double x3 = to->x, y3 = to->y;
+#if defined(__SSE2__)
+        // x and y side by side: the same operations, one division for both.
+        const __m128d p0 = _mm_set_pd(y0, x0), q = _mm_set_pd(qy, qx), p3 = _mm_set_pd(y3, x3);
+        const __m128d two = _mm_set1_pd(2.0), three = _mm_set1_pd(3.0);
+        const __m128d c1 = _mm_add_pd(p0, _mm_div_pd(_mm_mul_pd(_mm_sub_pd(q, p0), two), three));
+        const __m128d c2 = _mm_add_pd(p3, _mm_div_pd(_mm_mul_pd(_mm_sub_pd(q, p3), two), three));
+        w->Add(_mm_cvtsd_f64(c1), _mm_cvtsd_f64(_mm_unpackhi_pd(c1, c1)), Gdiplus::PathPointTypeBezier);
+        w->Add(_mm_cvtsd_f64(c2), _mm_cvtsd_f64(_mm_unpackhi_pd(c2, c2)), Gdiplus::PathPointTypeBezier);
+#else
         w->Add(x0 + (qx - x0) * 2.0 / 3.0, y0 + (qy - y0) * 2.0 / 3.0, Gdiplus::PathPointTypeBezier);
         w->Add(x3 + (qx - x3) * 2.0 / 3.0, y3 + (qy - y3) * 2.0 / 3.0, Gdiplus::PathPointTypeBezier);
+#endif
         w->Add(x3, y3, Gdiplus::PathPointTypeBezier);
         w->current = *to;
         return 0;
@@ -136,6 +151,12 @@ GpStatus AppendGlyphOutline(GpPath& path, FT_Face face, FT_UInt glyphIndex, doub
         return Gdiplus::Ok;
     }
     size_t before = path.points.size();
+    // Every segment adds at most three points and every contour a start: no growing on the way.
+    const FT_Outline& outline = face->glyph->outline;
+    const size_t most = before + 3 * (static_cast<size_t>(outline.n_points) + outline.n_contours) +
+                        static_cast<size_t>(outline.n_contours);
+    path.points.reserve(most);
+    path.types.reserve(most);
     COutlineWriter writer{path, scale, originX, baselineY};
     FT_Outline_Funcs funcs{};
     funcs.move_to = &COutlineWriter::MoveTo;

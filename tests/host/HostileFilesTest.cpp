@@ -90,8 +90,9 @@ TEST_F(HostileFiles, PublishingLeavesEveryFileOutsideTheSiteAlone) {
         fs::create_directories(site);
         fs::create_directory_symlink(outside + "/deep", site + "/l");
         fs::create_directories(outside + "/deep");
-        for (const char* name : {"index.html", "song.mp3", "cover.png", "lumifrost-player.css",
-                                 "lumifrost-player.min.js", "lumifrost-player-durations.min.js"}) {
+        for (const char* name :
+             {"index.html", "song.mp3", "cover.png", "lumifrost-player.css", "lumifrost-player.min.js",
+              "lumifrost-player-durations.min.js", "lumifrost-player-waveform.min.js"}) {
             fs::create_symlink(outside + "/victim.txt", site + "/" + name);
         }
         const auto before = Snapshot(outside);
@@ -108,6 +109,9 @@ TEST_F(HostileFiles, PublishingLeavesEveryFileOutsideTheSiteAlone) {
         EXPECT_TRUE(Contains(ReadFile(site + "/index.html"), "</html>"));
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player.min.js"));
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-durations.min.js"));
+        EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-waveform.min.js"));
+        EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-session.min.js"));
+        EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-states.min.js"));
     }
 }
 

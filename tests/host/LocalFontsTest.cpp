@@ -95,9 +95,12 @@ TEST_F(LocalFonts, TheSiteCarriesTheFontsTheStylesheetNamesAndTheirLicences) {
         std::string face = css.substr(at, css.find('}', at) - at);
         swaps += Contains(face, "font-display:swap;");
         blocks += Contains(face, "font-display:block;") && Contains(face, "Material Symbols Rounded");
-        if (Contains(face, "src:local(Arial")) {
+        if (Contains(face, "src:local(")) {
             ++stand_ins;
             lastLocal = at;
+            // Each name tried is a look-up: the stand-in of Linux first, then Arial's names.
+            EXPECT_TRUE(Contains(face, "src:local(Liberation Sans")) << face;
+            EXPECT_TRUE(Contains(face, ",local(Arial")) << face;
             for (const char* descriptor : {"size-adjust:", "ascent-override:", "descent-override:",
                                            "line-gap-override:", "font-family:Poppins;"}) {
                 EXPECT_TRUE(Contains(face, descriptor)) << descriptor << " in " << face;

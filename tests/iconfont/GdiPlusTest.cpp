@@ -2,12 +2,15 @@
 
 #include "GdiPlus.h"
 #include "GlyphTestFonts.h"
+#include "PathRounding.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +422,67 @@ TEST(GdiPlusPath, PointsRoundHalvesUpwardAndClonesAreIndependent) {
     GdipDeleteMatrix(m);
     GdipDeletePath(clone);
     GdipDeletePath(p);
+}
+
+// Points are rounded two at a time where the processor allows: every value rounds alike
+// in either coordinate, either point of a pair and in a count's odd last point, and a pair
+// with one far or undefined value among near ones is rounded as the near ones are.
+TEST(GdiPlusPath, PointsRoundAlikeWhereverTheyStand) {
+    struct Case {
+        REAL value;
+        INT want;
+    };
+    const REAL inf = std::numeric_limits<REAL>::infinity();
+    const Case cases[] = {
+        {0.5f, 1},
+        {1.5f, 2},
+        {-0.5f, 0},
+        {-1.5f, -1},
+        {-2.5f, -2},
+        {-0.25f, 0},
+        {-0.75f, -1},
+        {1023.49f, 1023},
+        {387.5f, 388},
+        {-1e-30f, 0},
+        {2147483520.f, 2147483520}, // the largest float below 2^31
+        {2147483648.f, 2147483647}, // saturated
+        {-2147483648.f, -2147483647 - 1},
+        {-3e9f, -2147483647 - 1},
+        {inf, 2147483647},
+        {-inf, -2147483647 - 1},
+    };
+    const size_t n = std::size(cases);
+    for (size_t count = 1; count <= n; ++count) {
+        for (size_t shift = 0; shift < n; ++shift) {
+            std::vector<GpPointF> in(count);
+            std::vector<GpPoint> out(count);
+            for (size_t i = 0; i < count; ++i) {
+                in[i] = {cases[(i + shift) % n].value, cases[(i + shift + 5) % n].value};
+            }
+            RoundPathPoints(in.data(), out.data(), count);
+            for (size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(out[i].X, cases[(i + shift) % n].want) << in[i].X << " at " << i << " of " << count;
+                ASSERT_EQ(out[i].Y, cases[(i + shift + 5) % n].want)
+                    << in[i].Y << " at " << i << " of " << count;
+            }
+        }
+    }
+    // Not a number reads as the smallest INT, as the conversion gives it, alone or paired.
+    const REAL nan = std::numeric_limits<REAL>::quiet_NaN();
+    std::vector<GpPointF> in = {{nan, 3.5f}, {2.5f, -7.5f}, {nan, nan}};
+    std::vector<GpPoint> out(in.size());
+    RoundPathPoints(in.data(), out.data(), in.size());
+    std::vector<GpPoint> scalar(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        scalar[i] = {RoundPathCoordinate(in[i].X), RoundPathCoordinate(in[i].Y)};
+    }
+    for (size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(out[i].X, scalar[i].X) << i;
+        EXPECT_EQ(out[i].Y, scalar[i].Y) << i;
+    }
+    EXPECT_EQ(out[1].X, 3);
+    EXPECT_EQ(out[1].Y, -7);
+    EXPECT_EQ(out[0].Y, 4);
 }
 
 TEST(GdiPlusPath, WorldBoundsCoverEveryPointAfterTheMatrix) {

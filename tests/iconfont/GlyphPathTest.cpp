@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace glyphtest;
@@ -199,9 +200,34 @@ TEST_F(GlyphPathFixture, CurvedGlyphWrittenFromRoundedPoints) {
     GdipDeletePath(path);
 }
 
+namespace {
+
+// The path data of laid-out points as the path steps give it: shifted to 0, 0 as
+// BuildGlyphPath shifts, centred as a copy and read back.
+CString SvgOfPathSteps(std::vector<GpPoint> p, const std::vector<BYTE>& types) {
+    INT mx = 1000, my = 1000;
+    for (const GpPoint& q : p) {
+        mx = std::min(mx, q.X);
+        my = std::min(my, q.Y);
+    }
+    for (GpPoint& q : p) {
+        q.X -= mx;
+        q.Y -= my;
+    }
+    GpPath* path = nullptr;
+    GdipCreatePath2I(p.data(), types.data(), static_cast<INT>(p.size()), Gdiplus::FillModeWinding, &path);
+    GpPath* centred = CenterGlyphPath(path);
+    CString data = WriteSvgPathData(centred);
+    GdipDeletePath(centred);
+    GdipDeletePath(path);
+    return data;
+}
+
+} // namespace
+
 // The points read into buffers and centred in place are those of the path built and centred
-// as a copy, for every icon of the real fonts and for points too far out for whole numbers
-// to stay exact in floats.
+// as a copy, and the path data written in one move is that of the copy, for every icon of
+// the real fonts and for points too far out for whole numbers to stay exact in floats.
 TEST(GlyphPoints, InPlaceStepsGiveThePathsPoints) {
     struct Font {
         std::string file;
@@ -240,18 +266,23 @@ TEST(GlyphPoints, InPlaceStepsGiveThePathsPoints) {
         GdipSetStringFormatLineAlign(format, Gdiplus::StringAlignmentCenter);
         for (const char32_t code : f.codes) {
             GpPath* built = BuildGlyphPath(code, font, family, format);
+            const CString oneMove = GlyphSvgPathData(code, font, family, format, laidOut, points, types);
             const bool any = ReadGlyphPoints(code, font, family, format, laidOut, points, types);
             ASSERT_EQ(any, built != nullptr) << std::hex << static_cast<unsigned>(code);
             if (!built) {
+                EXPECT_TRUE(oneMove.IsEmpty()) << std::hex << static_cast<unsigned>(code);
                 continue;
             }
             GpPath* centred = CenterGlyphPath(built);
+            ASSERT_EQ(oneMove, WriteSvgPathData(centred)) << std::hex << static_cast<unsigned>(code);
             CenterGlyphPoints(points.data(), static_cast<INT>(points.size()));
             const CPoints want = Read(centred);
             ASSERT_EQ(want.types, types) << std::hex << static_cast<unsigned>(code);
             for (size_t i = 0; i < points.size(); ++i) {
-                ASSERT_EQ(want.points[i].X, points[i].X) << std::hex << static_cast<unsigned>(code) << " point " << i;
-                ASSERT_EQ(want.points[i].Y, points[i].Y) << std::hex << static_cast<unsigned>(code) << " point " << i;
+                ASSERT_EQ(want.points[i].X, points[i].X)
+                    << std::hex << static_cast<unsigned>(code) << " point " << i;
+                ASSERT_EQ(want.points[i].Y, points[i].Y)
+                    << std::hex << static_cast<unsigned>(code) << " point " << i;
             }
             ++compared;
             GdipDeletePath(centred);
@@ -286,5 +317,29 @@ TEST(GlyphPoints, InPlaceStepsGiveThePathsPoints) {
         }
         GdipDeletePath(centred);
         GdipDeletePath(path);
+    }
+
+    // Laid-out points anywhere, written in one move: the near ones in place, those whose
+    // shifted outline leaves the exact floats by the steps.
+    const std::vector<std::vector<GpPoint>> laidOutPoints = {
+        {{1200, 30}},                                        // one point
+        {{100, 50}, {400, 350}, {250, 900}},                 // inside the layout box
+        {{9, 8}, {7, 6}, {5, 4}, {3, 2}, {1, 0}, {-1, -2}},  // the extremes last
+        {{1500, 1200}, {1700, 1900}, {1600, 4000}},          // past it: shifted by 1000 only
+        {{-300, -20}, {700, 80}, {-299, 5000}},              // negative, numbers past 2048
+        {{2000000000, 7}, {2000000900, 9}, {2000000001, 8}}, // far out, narrow once shifted
+        {{-2000000000, 0}, {-1999999000, 1}},                // far out on the negative side
+        {{0, 0}, {4194304, 1}, {3, 4194305}},                // shifted past the exact floats
+        {{-5000000, 16777215}, {-5000000, 16777216}, {-4999999, 16777217}},
+    };
+    for (const std::vector<GpPoint>& p : laidOutPoints) {
+        for (const std::vector<BYTE>& types : {std::vector<BYTE>(p.size(), 1), [&] {
+                                                   std::vector<BYTE> t(p.size(), 3);
+                                                   t[0] = 0;
+                                                   return t;
+                                               }()}) {
+            std::vector<GpPoint> moved = p;
+            EXPECT_EQ(LaidOutSvgPathData(moved, types), SvgOfPathSteps(p, types)) << p[0].X << " " << p[0].Y;
+        }
     }
 }

@@ -16,11 +16,14 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cctype>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 using namespace glyphtest;
 namespace fs = std::filesystem;
@@ -473,4 +476,74 @@ TEST(GlyphSvgFileChanges, EveryChangeOfTheFileIsSeen) {
         EXPECT_TRUE(object.GetIconSVG(u"glass").IsEmpty()) << k.how << ", removed";
         fs::remove_all(base);
     }
+}
+
+// Threads asking for icons at once each draw what one thread alone draws, and a change of
+// the file made while they wait is seen by every one of them on its next call.
+TEST(GlyphSvgFileChanges, ThreadsAtOnceDrawAloneAndSeeAChange) {
+    const std::string font = FontAwesomeFont();
+    ASSERT_FALSE(font.empty());
+    std::random_device seed;
+    const fs::path base = fs::temp_directory_path() / ("lumifrost-glyph-threads-" + std::to_string(seed()));
+    fs::create_directories(base / "fonts");
+    const fs::path file = base / "fonts" / "fontawesome-webfont.ttf";
+    fs::copy_file(font, file);
+    CKyvaneExtension object;
+    object.SetFontLibraryFolder(u"", Wide((base / "fonts").string() + "/"));
+    object.iconFontFamily = u"Font Awesome";
+
+    std::vector<const char16_t*> names;
+    for (size_t i = 0; i < std::size(FontAwesomeIconTable); i += 23) {
+        names.push_back(FontAwesomeIconTable[i].name);
+    }
+    std::vector<CString> alone;
+    std::thread([&] {
+        CKyvaneExtension own;
+        own.SetFontLibraryFolder(u"", Wide((base / "fonts").string() + "/"));
+        own.iconFontFamily = u"Font Awesome";
+        for (const char16_t* name : names) {
+            alone.push_back(own.GetIconSVG(name));
+        }
+    }).join();
+    ASSERT_FALSE(alone.front().IsEmpty());
+
+    // Each phase: every thread asks for every icon, starting at its own place in the list.
+    constexpr int kThreads = 4;
+    enum Phase { kFirst, kReplaced, kBack, kPhases };
+    std::barrier sync(kThreads + 1);
+    std::atomic<int> wrong[kPhases] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int phase = kFirst; phase < kPhases; ++phase) {
+                sync.arrive_and_wait(); // the file is as the phase wants it
+                for (size_t k = 0; k < names.size(); ++k) {
+                    const size_t i = (k + static_cast<size_t>(t) * 7) % names.size();
+                    const CString svg = object.GetIconSVG(names[i]);
+                    if (phase == kReplaced ? !svg.IsEmpty() : svg != alone[i]) {
+                        ++wrong[phase];
+                    }
+                }
+                sync.arrive_and_wait(); // every thread is done with it
+            }
+        });
+    }
+    sync.arrive_and_wait();
+    sync.arrive_and_wait();
+    // Replaced by a font without Font Awesome's glyphs: every icon is empty.
+    fs::copy_file(TestIconsFont(), base / "fonts" / "next.tmp");
+    fs::rename(base / "fonts" / "next.tmp", file);
+    sync.arrive_and_wait();
+    sync.arrive_and_wait();
+    // Written back in place.
+    fs::copy_file(font, file, fs::copy_options::overwrite_existing);
+    sync.arrive_and_wait();
+    sync.arrive_and_wait();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong[kFirst].load(), 0);
+    EXPECT_EQ(wrong[kReplaced].load(), 0);
+    EXPECT_EQ(wrong[kBack].load(), 0);
+    fs::remove_all(base);
 }

@@ -1,10 +1,13 @@
+#include "iconfont/JsonReader.h"
 #include "TestFolder.h"
 #include "iconfont/XmlDocument.h"
 
 #include "Exceptions.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <pthread.h>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -305,4 +308,137 @@ TEST(JsonReader, LoadJsonFileFailureKeepsTheEarlierTree) {
     EXPECT_EQ(document.LoadJsonFile(folder.Wide() + u"pipe.json"), -2);
     EXPECT_EQ(document.LoadJsonFile(u"/dev/zero"), -2);
     EXPECT_EQ(Shape(document.root), u"JSON{k=v}");
+}
+
+namespace {
+
+// Maps made of pieces that take each path of both readers: blanks and comments in every
+// place, escapes, keys with blanks, unquoted words holding brackets or quotes, empty
+// containers, arrays in arrays.
+class CMapMaker {
+public:
+    explicit CMapMaker(unsigned seed) : m_random(seed) {}
+
+    std::u16string Make() {
+        std::u16string out;
+        Value(out, 0);
+        Blank(out);
+        return out;
+    }
+
+private:
+    size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
+    void Blank(std::u16string& out) {
+        const char16_t* blanks[] = {u"", u"", u"", u" ", u"\t", u"\r\n  ", u"\n", u" // note\n", u"/x\r"};
+        out += blanks[Pick(std::size(blanks))];
+    }
+    void String(std::u16string& out) {
+        const char16_t* texts[] = {
+            u"",           u"a",   u" padded\t", u"glyph-12",  u"q\\\"x",   u"\\u00e9\\uABCD",
+            u"\\n\\/\\\\", u"a/b", u"{[:,]}",    u"caf\u00E9", u"\x01\x7F", u"a-rather-long-name-1234"};
+        out += u"\"";
+        out += texts[Pick(std::size(texts))];
+        out += u"\"";
+    }
+    void Value(std::u16string& out, int depth) {
+        Blank(out);
+        const size_t kind = depth < 4 ? Pick(5) : 3 + Pick(2);
+        if (kind < 2) {
+            const bool object = kind == 0;
+            out += object ? u"{" : u"[";
+            const size_t count = Pick(4);
+            for (size_t i = 0; i < count; ++i) {
+                out += i ? u"," : u"";
+                if (object) {
+                    Blank(out);
+                    String(out);
+                    Blank(out);
+                    out += u":";
+                }
+                Value(out, depth + 1);
+                Blank(out);
+            }
+            Blank(out);
+            out += object ? u"}" : u"]";
+        } else if (kind == 3) {
+            String(out);
+        } else {
+            const char16_t* words[] = {u"1",   u"-2.5e3", u"true", u"null", u"word",
+                                       u"1:2", u"a{b",    u"x\"y", u"a/b"};
+            out += words[Pick(std::size(words))];
+        }
+    }
+
+    std::mt19937 m_random;
+};
+
+bool SameTree(const CXmlElement& a, const CXmlElement& b) {
+    if (a.name != b.name || a.value != b.value || a.children.size() != b.children.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.children.size(); ++i) {
+        if (!SameTree(*a.children[i], *b.children[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ParseJson against the token reader alone: the same code, the same raise, the same tree.
+::testing::AssertionResult ReadAlike(const std::u16string& text) {
+    CXmlDocument direct;
+    CXmlDocument tokens;
+    int codes[2] = {};
+    bool raised[2] = {};
+    try {
+        codes[0] = direct.ParseJson(text.c_str());
+    } catch (const CInvalidArgException&) {
+        raised[0] = true;
+    }
+    try {
+        codes[1] = ParseJsonWithTokens(tokens, text.c_str());
+    } catch (const CInvalidArgException&) {
+        raised[1] = true;
+    }
+    if (codes[0] != codes[1] || raised[0] != raised[1] || !SameTree(direct.root, tokens.root)) {
+        return ::testing::AssertionFailure()
+               << CString(text.c_str(), static_cast<int>(text.size())).ToUtf8() << ": " << codes[0]
+               << (raised[0] ? " raised" : "") << " " << CString(Shape(direct.root)).ToUtf8() << " against "
+               << codes[1] << (raised[1] ? " raised" : "") << " " << CString(Shape(tokens.root)).ToUtf8();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// Well-formed maps, which ParseJson reads straight into elements, and the same maps cut short
+// or with one character changed or added, which it leaves to the token reader.
+TEST(JsonReader, WhicheverReaderBuildsTheTreeItIsTheSame) {
+    CMapMaker maker(20261225);
+    std::mt19937 random(7);
+    const char16_t odd[] = {u'\0', u'"', u'\\', u'/', u',', u':', u'[', u']', u'{',
+                            u'}',  u' ', u'\n', u'u', u'x', u'1', 0x7F, 0xE9, 0x01};
+    size_t failures = 0;
+    for (int n = 0; n < 400 && failures < 5; ++n) {
+        const std::u16string map = maker.Make();
+        std::vector<std::u16string> texts{map};
+        for (size_t cut = 0; cut < map.size(); ++cut) {
+            texts.push_back(map.substr(0, cut));
+        }
+        for (int k = 0; k < 40 && !map.empty(); ++k) {
+            const size_t at = std::uniform_int_distribution<size_t>(0, map.size() - 1)(random);
+            const char16_t c = odd[std::uniform_int_distribution<size_t>(0, std::size(odd) - 1)(random)];
+            std::u16string changed = map;
+            changed[at] = c;
+            texts.push_back(changed);
+            std::u16string added = map;
+            added.insert(added.begin() + static_cast<std::ptrdiff_t>(at), c);
+            texts.push_back(added);
+        }
+        for (const std::u16string& text : texts) {
+            const ::testing::AssertionResult alike = ReadAlike(text);
+            EXPECT_TRUE(alike);
+            failures += alike ? 0 : 1;
+        }
+    }
 }

@@ -148,3 +148,45 @@ TEST(XmlDocument, DocumentsSideBySideKeepTheirOwnElements) {
     EXPECT_EQ(shape(b), u"JSON=;x=y;");
     EXPECT_EQ(shape(c), shape(fresh) + u"=added by hand, long enough to allocate;");
 }
+
+namespace {
+
+int g_countedGone = 0;
+
+// An element made by hand on the heap, that tells when it is destroyed.
+struct CCountedElement : CXmlElement {
+    ~CCountedElement() override { ++g_countedGone; }
+};
+
+} // namespace
+
+// The teardown lets go of children from the document's own blocks without destroying them
+// one by one; an element made by hand and one moved over from another document are not from
+// those blocks: each is torn down once, the one made by hand with the tree.
+TEST(XmlDocument, ChildrenFromElsewhereAreTornDownOnce) {
+    std::u16string json = u"{\"icons\": {";
+    for (int i = 0; i < 2000; ++i) {
+        json += (i ? u", \"" : u"\"") + CString::FromUtf8(std::to_string(i)).Str() + u"\": {\"name\": \"n\"}";
+    }
+    json += u"}}";
+    CXmlDocument other;
+    ASSERT_EQ(other.ParseJson(json.c_str()), 0);
+    g_countedGone = 0;
+    {
+        CXmlDocument document;
+        ASSERT_EQ(document.ParseJson(json.c_str()), 0);
+        auto& glyphs = document.root.children.front()->children;
+        auto* byHand = new CCountedElement;
+        byHand->AddChild()->AddChild()->value = u"a heap subtree, long enough to allocate";
+        glyphs.back()->children.emplace_back(byHand);
+        glyphs.front()->children.push_back(std::move(other.root.children.front()->children.back()));
+        other.root.children.front()->children.pop_back();
+        EXPECT_EQ(glyphs.front()->children.back()->name, CString(u"1999"));
+    }
+    EXPECT_EQ(g_countedGone, 1);
+    // The other document, short of the moved element, and the blocks serve again.
+    other.Clear();
+    CXmlDocument again;
+    ASSERT_EQ(again.ParseJson(json.c_str()), 0);
+    EXPECT_EQ(again.root.children.front()->children.size(), 2000u);
+}

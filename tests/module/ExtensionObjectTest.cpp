@@ -101,7 +101,10 @@ TEST(Resources, WebFilesAreFoundWithoutRegardToCase) {
     for (auto [name, type] : {std::pair{u"LUMIFROST-PLAYER.CSS", u"CSS"},
                               {u"lumifrost-player.css", u"css"},
                               {u"Lumifrost-Player.Min.Js", u"JS"},
-                              {u"lumifrost-player-durations.min.js", u"JS"}}) {
+                              {u"lumifrost-player-durations.min.js", u"JS"},
+                              {u"lumifrost-player-waveform.min.js", u"JS"},
+                              {u"lumifrost-player-session.min.js", u"JS"},
+                              {u"lumifrost-player-states.min.js", u"JS"}}) {
         HRSRC res = FindResourceW(self, name, type);
         ASSERT_NE(res, nullptr) << CString(name).ToUtf8();
         EXPECT_GT(SizeofResource(self, res), 0u);

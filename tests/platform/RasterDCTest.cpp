@@ -486,3 +486,141 @@ TEST(RasterBatchTest, HeldCallsArePaintedWhenTheBatchEnds) {
     EXPECT_EQ(PixelAt(image, 5, 5), kRed);
     DeleteObject(red);
 }
+
+namespace {
+// Pieces of a batch that a repaint in another colour paints from what it found before: the
+// pixels of figures, lines and fills by their geometry, the glyphs of a line of text by its
+// font and text. Each draws in the accent where a setting's colour would go.
+struct CFigureCase {
+    const char* name;
+    void (*draw)(HDC dc, COLORREF accent);
+};
+
+void WithPen(HDC dc, int style, int width, COLORREF color, HGDIOBJ brush, void (*draw)(HDC)) {
+    HPEN pen = CreatePen(style, width, color);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    draw(dc);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+}
+
+void FillSolidRect(HDC dc, RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+void Text(HDC dc, const char16_t* text, int height, COLORREF color, RECT rect, UINT format) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lstrcpynW(lf.lfFaceName, u"DejaVu Sans", LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color);
+    DrawTextW(dc, text, -1, &rect, format);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+}
+
+const CFigureCase kFigureCases[] = {
+    {"lines of every width",
+     [](HDC dc, COLORREF accent) {
+         FillSolidRect(dc, {0, 0, 100, 80}, 0x203040);
+         for (const int width : {1, 2, 3, 5}) {
+             HPEN pen = CreatePen(PS_SOLID, width, accent);
+             HGDIOBJ old = SelectObject(dc, pen);
+             const int y = 8 + width * 9;
+             MoveToEx(dc, -6, y, nullptr);
+             LineTo(dc, 70, y); // from outside the image
+             MoveToEx(dc, 10 + width * 12, 2, nullptr);
+             LineTo(dc, 30 + width * 12, 90); // steep, to below the image
+             MoveToEx(dc, 95, 5, nullptr);
+             LineTo(dc, 60 + width, 75); // leftwards
+             SelectObject(dc, old);
+             DeleteObject(pen);
+         }
+     }},
+    {"figures beyond the image, rings and no outline",
+     [](HDC dc, COLORREF accent) {
+         FillSolidRect(dc, {0, 0, 100, 80}, 0x203040);
+         HBRUSH brush = CreateSolidBrush(accent);
+         WithPen(dc, PS_SOLID, 3, 0x00FF00, brush, [](HDC d) { Ellipse(d, -30, -20, 50, 41); });
+         WithPen(dc, PS_INSIDEFRAME, 4, accent == 0 ? 1 : accent, GetStockObject(NULL_BRUSH),
+                 [](HDC d) { RoundRect(d, 40, 30, 130, 95, 33, 17); });
+         WithPen(dc, PS_NULL, 1, 0, brush, [](HDC d) { Ellipse(d, 55, 5, 96, 28); });
+         WithPen(dc, PS_SOLID, 1, 0xFFFFFF, brush, [](HDC d) { RoundRect(d, 8, 50, 37, 77, 9, 9); });
+         DeleteObject(brush);
+     }},
+    {"many pieces on one row",
+     [](HDC dc, COLORREF accent) {
+         FillSolidRect(dc, {0, 0, 100, 80}, 0x203040);
+         for (int x = 1; x < 99; x += 2) {
+             FillSolidRect(dc, {x, 20, x + 1, 24}, x % 3 ? accent : 0x00FFFF);
+         }
+         FillSolidRect(dc, {30, 22, 60, 40}, 0xFFFFFF);
+     }},
+    {"text at two sizes in two colours, across the clip's edge too",
+     [](HDC dc, COLORREF accent) {
+         FillSolidRect(dc, {0, 0, 100, 80}, 0x203040);
+         Text(dc, u"Glyph", -12, 0xFFFFFF, {0, 8, 100, 28}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+         Text(dc, u"Glyph", -20, accent, {0, 26, 100, 56}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+         FillSolidRect(dc, {70, 58, 96, 70}, accent);
+         Text(dc, u"Glyph", -12, 0xFFFFFF, {52, 56, 130, 76}, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+     }},
+};
+
+// The case painted as one batch, under the card's rounded clip or none; after the batch,
+// a strip crosses the clip's edge and another the whole image once the clip is gone, both
+// painted at once through the painter.
+void PaintFigureCase(HDC dc, const CFigureCase& c, COLORREF accent, bool clipped) {
+    if (clipped) {
+        HRGN region = CreateRoundRectRgn(0, 0, 90, 70, 40, 30);
+        SelectClipRgn(dc, region);
+        DeleteObject(region);
+    }
+    BeginPaintBatch(dc);
+    c.draw(dc, accent);
+    EndPaintBatch(dc);
+    FillSolidRect(dc, {80, 0, 100, 6}, 0x0000FF);
+    SelectClipRgn(dc, nullptr);
+    FillSolidRect(dc, {0, 76, 100, 78}, 0xFF00FF);
+}
+} // namespace
+
+// Repaints where only a colour changes take the pixels of each figure and the glyphs of each
+// line from the paints before; every one equals the same picture painted without a batch,
+// at both resolutions, on two sizes of image, clipped or not, over any background.
+TEST(RasterBatchTest, RepaintsInOtherColoursEqualUnbatchedPainting) {
+    EnsureGuiApplication();
+    const COLORREF accents[] = {0x3366CC, 0x3366CC, 0x3366CC, 0x00A0FF, 0x3366CC, 0x010203};
+    for (const CFigureCase& c : kFigureCases) {
+        for (const int dpi : {96, 144}) {
+            for (const QSize logical : {QSize(100, 80), QSize(90, 72)}) {
+                for (const bool clipped : {true, false}) {
+                    QImage image = CreateRasterImage(logical.width(), logical.height(), dpi);
+                    CRasterDC dc(&image, dpi);
+                    int step = 0;
+                    for (const COLORREF accent : accents) {
+                        const QRgb background = (step % 2) ? 0xFF112233 : 0x00000000;
+                        image.fill(background);
+                        PaintFigureCase(&dc, c, accent, clipped);
+                        QImage expected = CreateRasterImage(logical.width(), logical.height(), dpi);
+                        expected.fill(background);
+                        {
+                            QPainter painter(&expected);
+                            CRasterDC unbatched(painter, dpi);
+                            PaintFigureCase(&unbatched, c, accent, clipped);
+                        }
+                        ASSERT_EQ(image, expected)
+                            << c.name << ", " << dpi << " dpi, " << logical.width() << " wide, "
+                            << (clipped ? "clipped" : "not clipped") << ", step " << step;
+                        ++step;
+                    }
+                }
+            }
+        }
+    }
+}

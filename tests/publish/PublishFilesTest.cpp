@@ -98,7 +98,9 @@ TEST_F(PublishFiles, NoRulesNoRootPutsEverythingIntoTheFolder) {
     EXPECT_EQ(Publish(Folder(site)), 1);
     EXPECT_EQ(Tree(site),
               (std::set<std::string>{"A Song.mp3", "Cover.JPG", "b.ogg", "lumifrost-player.css",
-                                     "lumifrost-player.min.js", "lumifrost-player-durations.min.js"}));
+                                     "lumifrost-player.min.js", "lumifrost-player-durations.min.js",
+                                     "lumifrost-player-waveform.min.js", "lumifrost-player-session.min.js",
+                                     "lumifrost-player-states.min.js"}));
     EXPECT_EQ(ReadFile(site / "A Song.mp3"), "audio a");
     EXPECT_EQ(ReadFile(site / "Cover.JPG"), "cover a");
     EXPECT_EQ(ReadFile(site / "b.ogg"), "audio b");
@@ -106,6 +108,10 @@ TEST_F(PublishFiles, NoRulesNoRootPutsEverythingIntoTheFolder) {
     EXPECT_EQ(ReadFile(site / "lumifrost-player.min.js"), WebFile("lumifrost-player.min.js"));
     EXPECT_EQ(ReadFile(site / "lumifrost-player-durations.min.js"),
               WebFile("lumifrost-player-durations.min.js"));
+    EXPECT_EQ(ReadFile(site / "lumifrost-player-waveform.min.js"),
+              WebFile("lumifrost-player-waveform.min.js"));
+    EXPECT_EQ(ReadFile(site / "lumifrost-player-session.min.js"), WebFile("lumifrost-player-session.min.js"));
+    EXPECT_EQ(ReadFile(site / "lumifrost-player-states.min.js"), WebFile("lumifrost-player-states.min.js"));
 }
 
 TEST_F(PublishFiles, BackslashPathsReachTheFileSystem) {
@@ -132,8 +138,10 @@ TEST_F(PublishFiles, Mp3RuleSendsMediaBelowTheRoot) {
 
     EXPECT_EQ(Publish(Folder(site)), 1);
     EXPECT_EQ(Tree(root), (std::set<std::string>{"media/", "media/Song.MP3", "art.png"}));
-    EXPECT_EQ(Tree(site), (std::set<std::string>{"lumifrost-player.css", "lumifrost-player.min.js",
-                                                 "lumifrost-player-durations.min.js"}));
+    EXPECT_EQ(Tree(site),
+              (std::set<std::string>{"lumifrost-player.css", "lumifrost-player.min.js",
+                                     "lumifrost-player-durations.min.js", "lumifrost-player-waveform.min.js",
+                                     "lumifrost-player-session.min.js", "lumifrost-player-states.min.js"}));
     EXPECT_EQ(ReadFile(root / "media" / "Song.MP3"), "audio");
     EXPECT_EQ(object.publishFolders[0], CString(u"mp3|media"));
     // The markup points where the file went.
@@ -165,9 +173,15 @@ TEST_F(PublishFiles, NestedJsRuleIsLowerCasedBelowTheGivenFolder) {
     EXPECT_TRUE(fs::is_directory(upper / "scripts" / "lib"));
     EXPECT_EQ(ReadFile(upper / "scripts" / "lib" / "lumifrost-player.min.js"),
               WebFile("lumifrost-player.min.js"));
-    // The script finds its worker beside itself.
+    // The script finds the files it loads on demand beside itself.
     EXPECT_EQ(ReadFile(upper / "scripts" / "lib" / "lumifrost-player-durations.min.js"),
               WebFile("lumifrost-player-durations.min.js"));
+    EXPECT_EQ(ReadFile(upper / "scripts" / "lib" / "lumifrost-player-waveform.min.js"),
+              WebFile("lumifrost-player-waveform.min.js"));
+    EXPECT_EQ(ReadFile(upper / "scripts" / "lib" / "lumifrost-player-session.min.js"),
+              WebFile("lumifrost-player-session.min.js"));
+    EXPECT_EQ(ReadFile(upper / "scripts" / "lib" / "lumifrost-player-states.min.js"),
+              WebFile("lumifrost-player-states.min.js"));
     EXPECT_EQ(ReadFile(upper / "lumifrost-player.css"), WebFile("lumifrost-player.css"));
     EXPECT_FALSE(fs::exists(top / "my site"));
     EXPECT_NE(object.GetHeaderHtml().ToUtf8().find("src=\"scripts\\lib/lumifrost-player.min.js\""),
@@ -185,7 +199,7 @@ TEST_F(PublishFiles, SharedFileNameTakesTheLaterTrack) {
     Publish(Folder(site));
     EXPECT_EQ(ReadFile(site / "x.mp3"), "second");
     EXPECT_EQ(ReadFile(site / "album.jpg"), "album");
-    EXPECT_EQ(Tree(site).size(), 5u) << "no temporary file is left behind";
+    EXPECT_EQ(Tree(site).size(), 8u) << "no temporary file is left behind";
 }
 
 TEST_F(PublishFiles, MissingSourceIsSkipped) {
@@ -198,9 +212,10 @@ TEST_F(PublishFiles, MissingSourceIsSkipped) {
     object.tracks.Add(Text(src) + u"|dir|a|");                    // a folder is no file to copy
     object.tracks.Add(u"|empty|a|");
     EXPECT_EQ(Publish(Folder(site)), 1);
-    EXPECT_EQ(Tree(site),
-              (std::set<std::string>{"good.mp3", "same.mp3", "lumifrost-player.css",
-                                     "lumifrost-player.min.js", "lumifrost-player-durations.min.js"}));
+    EXPECT_EQ(Tree(site), (std::set<std::string>{
+                              "good.mp3", "same.mp3", "lumifrost-player.css", "lumifrost-player.min.js",
+                              "lumifrost-player-durations.min.js", "lumifrost-player-waveform.min.js",
+                              "lumifrost-player-session.min.js", "lumifrost-player-states.min.js"}));
     // A later track whose copy fails leaves the earlier copy, as copying in order would.
     EXPECT_EQ(ReadFile(site / "same.mp3"), "earlier");
 }
@@ -214,7 +229,7 @@ TEST_F(PublishFiles, ReplacesOldFilesWhole) {
     Publish(Folder(site));
     EXPECT_EQ(ReadFile(site / "song.mp3"), "new");
     EXPECT_EQ(ReadFile(site / "lumifrost-player.css"), WebFile("lumifrost-player.css"));
-    EXPECT_EQ(Tree(site).size(), 4u);
+    EXPECT_EQ(Tree(site).size(), 7u);
 }
 
 TEST_F(PublishFiles, ReadOnlyDestinationKeepsWhatWasThere) {

@@ -40,6 +40,7 @@ TEST(PublishNames, MarkupAndCopyAgreeOnEveryReservedName) {
         {"INDEX.HTML", nullptr, "INDEX-1.HTML", true},
         {"lumifrost-player.css", nullptr, "lumifrost-player-1.css", true},
         {"lumifrost-player.min.js", nullptr, "lumifrost-player.min-1.js", true},
+        {"lumifrost-player-waveform.min.js", nullptr, "lumifrost-player-waveform.min-1.js", true},
         {"fonts", nullptr, "fonts-1", true},
         // The cover follows the rule the stylesheet follows, into the same folder.
         {"lumifrost-player.css", u"css|css", "css/lumifrost-player-1.css", true},
@@ -86,7 +87,8 @@ TEST(PublishNames, FailuresAreListedWhileCopyFilesStillAnswersOne) {
     object.publishFolders.Add(u"js|..\\up");
     EXPECT_EQ(object.CopyFiles(CString::FromUtf8(top.string() + "/"), u""), 1);
     ASSERT_EQ(object.copyFailures.GetSize(), 2);
-    EXPECT_NE(object.copyFailures[0].Find(u"link: is a symbolic link"), -1) << object.copyFailures[0].ToUtf8();
+    EXPECT_NE(object.copyFailures[0].Find(u"link: is a symbolic link"), -1)
+        << object.copyFailures[0].ToUtf8();
     EXPECT_NE(object.copyFailures[1].Find(u"\"..\""), -1) << object.copyFailures[1].ToUtf8();
     EXPECT_TRUE(fs::exists(top / "lumifrost-player.css"));
     // A later publish that works clears the list.

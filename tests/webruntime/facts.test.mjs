@@ -2,6 +2,7 @@
 // waveform under a seek bar that stays a range input, and the volume factor of each track.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { openSuite, track, snapshot, click, waitPlaying } from './lib/harness.mjs';
 import { pixelsAt } from './lib/pixels.mjs';
@@ -30,6 +31,10 @@ const SITES = {
    wave: { id: 'lumi3', files: ['swell.wav', 'tone-90s.wav'], options: { waveform: true } },
    gain: { id: 'lumi4', files: ['loud.wav', 'quiet.wav'], options: { normalize: TARGET } },
    big: { id: 'lumi5', files: Array.from({ length: BIG }, (_, i) => bulk(i)), options: { waveform: true, normalize: -16 } },
+   // A track without peaks (its file is missing) beside one with them.
+   wavemix: { id: 'lumi6', files: ['swell.wav', 'no-such-file.wav'], options: { waveform: true } },
+   // Peaks, but a site whose waveform file is gone.
+   wavebare: { id: 'lumi7', files: ['swell.wav'], options: { waveform: true } },
 };
 
 let suite;
@@ -53,6 +58,7 @@ after(async () => {
 });
 
 const AUDIO = /\.wav$/;
+const WAVE_FILE = /\/lumifrost-player-waveform\.min\.js$/;
 
 function cells(page) {
    return page.$$eval('.glass-track-duration', (list) => list.map((cell) => cell.textContent));
@@ -69,8 +75,8 @@ test('with facts every duration shows at start-up and no audio is fetched before
       assert.deepEqual(seconds, ['90', '61', '3600', '2']);
       await page.waitForLoadState('networkidle');
       assert.deepEqual(suite.server.requestsFor(AUDIO).map((r) => r.path), []);
-      // Nor the header reader: nothing is left to probe.
-      assert.deepEqual(suite.server.requestsFor(/lumifrost-player-durations\.min\.js$/), []);
+      // Nor the header reader: nothing is left to probe; nor the waveform, the page has no peaks.
+      assert.deepEqual(suite.server.requestsFor(/lumifrost-player-(durations|waveform)\.min\.js$/), []);
 
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);
@@ -84,11 +90,18 @@ test('with facts every duration shows at start-up and no audio is fetched before
 
 test('500 tracks with waveform and loudness: every duration at start-up, no audio before Play', async () => {
    suite.server.resetLog();
-   const page = await openAt(suite, 'big');
+   // The cells as they are the moment the player is built, before any later task could fill them.
+   const atConstruction = (page) => page.addInitScript(() => {
+      window.__lumifrostPlayers.push = function (instance) {
+         window.__cellsAtConstruction = Array.from(document.querySelectorAll('.glass-track-duration'), (c) => c.textContent);
+         return Array.prototype.push.call(this, instance);
+      };
+   });
+   const page = await openAt(suite, 'big', '', { beforeLoad: atConstruction });
    try {
-      // The rows in view at once, those further down while the page is idle.
-      await page.waitForFunction(() => Array.from(document.querySelectorAll('.glass-track-duration')).every((c) => c.textContent !== '--:--'));
-      assert.deepEqual(await cells(page), Array.from({ length: BIG }, (_, i) => bulkText(i)));
+      const expected = Array.from({ length: BIG }, (_, i) => bulkText(i));
+      assert.deepEqual(await page.evaluate(() => window.__cellsAtConstruction), expected);
+      assert.deepEqual(await cells(page), expected);
       await page.waitForLoadState('networkidle');
       assert.deepEqual(suite.server.requestsFor(AUDIO), []);
       await page.click('.glass-track:nth-child(250)');
@@ -128,6 +141,9 @@ test('only the tracks the page has no facts for are probed', async () => {
       await page.waitForFunction(() => document.querySelectorAll('.glass-track-duration')[1].textContent === '0:00');
       assert.deepEqual(await cells(page), ['1:30', '0:00', '1:40']);
       assert.ok(await page.$eval('.glass-track:nth-child(2)', (t) => t.classList.contains('unavailable')));
+      // Dimmed and struck through.
+      await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-track:nth-child(2)')).opacity === '0.45');
+      assert.equal(await page.$eval('.glass-track:nth-child(2) .glass-track-title', (t) => getComputedStyle(t).textDecorationLine), 'line-through');
       await page.waitForLoadState('networkidle');
       const asked = [...new Set(suite.server.requestsFor(AUDIO).map((r) => path.basename(r.path)))];
       assert.deepEqual(asked, ['no-such-file.wav']);
@@ -143,6 +159,9 @@ test('the seek bar draws the waveform, played part in the accent colour, and kee
    suite.server.resetLog();
    const page = await openAt(suite, 'wave');
    try {
+      // Drawn by the waveform file, which the script asks for once it meets a track with peaks.
+      await page.waitForSelector('.glass-wave-rest', { state: 'attached' });
+      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1);
       const bars = await page.$eval('.glass-wave-rest', (p) => p.getAttribute('d').split('M').length - 1);
       assert.equal(bars, 100);
       assert.equal(await page.$eval('.glass-progress', (p) => p.type), 'range');
@@ -204,6 +223,64 @@ test('the seek bar draws the waveform, played part in the accent colour, and kee
       await page.waitForFunction((swell) => document.querySelector('.glass-wave-rest').getAttribute('d') !== swell, swell);
       const heights = await page.$eval('.glass-wave-rest', (p) => p.getAttribute('d').match(/v[\d.]+/g).map((v) => Number(v.slice(1))));
       assert.ok(heights.length === 100 && heights.slice(1, -1).every((h) => h > 95), `bar heights ${heights}`);
+      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1, 'the waveform file is asked for once');
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+// Whether the seek bar shows the waveform, and whether its plain played part is drawn.
+function seekLook(page) {
+   return page.$eval('.glass-progress-wrap', (wrap) => ({
+      wave: wrap.classList.contains('glass-wave'),
+      plain: getComputedStyle(wrap.querySelector('.glass-seek')).display !== 'none',
+   }));
+}
+
+test('a track without peaks shows the plain seek bar again; without the waveform file the bar stays plain', async () => {
+   // Until the file is in, the seek bar keeps the room of the bars: nothing moves when they come.
+   suite.server.state.holdPattern = WAVE_FILE;
+   let page = await openAt(suite, 'wavemix');
+   try {
+      const rowBox = () => page.$eval('.glass-progress-row', (row) => JSON.stringify(row.getBoundingClientRect()));
+      await page.evaluate(() => document.fonts.ready);
+      const held = await rowBox();
+      assert.equal(await page.locator('.glass-wave-rest').count(), 0, 'no bars before the file is in');
+      assert.equal(await page.$eval('.glass-progress-wrap', (wrap) => wrap.getBoundingClientRect().height), 28);
+      suite.server.release();
+      await page.waitForSelector('.glass-wave-rest', { state: 'attached' });
+      assert.equal(await rowBox(), held);
+      assert.deepEqual(await seekLook(page), { wave: true, plain: false });
+      // Marked unavailable (aria-disabled), it is chosen all the same.
+      await page.$eval('.glass-track:nth-child(2)', (button) => button.click());
+      await page.waitForFunction(() => !document.querySelector('.glass-progress-wrap').classList.contains('glass-wave'));
+      assert.deepEqual(await seekLook(page), { wave: false, plain: true });
+      await click(page, '.glass-track:nth-child(1)');
+      await page.waitForFunction(() => document.querySelector('.glass-progress-wrap').classList.contains('glass-wave'));
+      assert.equal(await page.locator('.glass-wave-rest').count(), 1, 'the bars are drawn once and reused');
+      assert.deepEqual(page.problems, []);
+   } finally {
+      suite.server.release();
+      await suite.close(page);
+   }
+
+   const waveFile = path.join(suite.siteRoot, 'wavebare', 'lumifrost-player-waveform.min.js');
+   assert.ok(fs.existsSync(waveFile), 'published beside the script');
+   fs.rmSync(waveFile);
+   suite.server.resetLog();
+   page = await openAt(suite, 'wavebare');
+   try {
+      await page.waitForFunction((name) => performance.getEntriesByType('resource').some((e) => e.name.endsWith(name)),
+         '/lumifrost-player-waveform.min.js');
+      await page.waitForFunction(() => !document.querySelector('.glass-progress-wrap').classList.contains('glass-wave'));
+      assert.deepEqual(await seekLook(page), { wave: false, plain: true });
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+      await click(page, '.glass-next');
+      await waitPlaying(page, true);
+      assert.deepEqual(await seekLook(page), { wave: false, plain: true });
+      assert.equal(suite.server.requestsFor(WAVE_FILE).length, 1, 'asked for once');
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);

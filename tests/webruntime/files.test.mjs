@@ -7,9 +7,13 @@ import path from 'node:path';
 import { openSuite, track } from './lib/harness.mjs';
 import { WEBRUNTIME_DIR } from './lib/paths.mjs';
 
-const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js', 'lumifrost-player-durations.min.js'];
+// The script loads all but the first two from beside itself when a page needs them.
+const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js', 'lumifrost-player-durations.min.js',
+   'lumifrost-player-waveform.min.js', 'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js'];
+const ON_DEMAND = FILES.slice(2);
 // What they are built from (bash scripts/build-web.sh).
-const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js', 'lumifrost-player-durations.js'];
+const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js', 'lumifrost-player-durations.js', 'lumifrost-player-waveform.js',
+   'lumifrost-player-session.js', 'lumifrost-player-states.js'];
 
 let suite;
 before(async () => {
@@ -40,8 +44,8 @@ test('the published files are byte-identical to the built ones, linked by the pa
          const published = findPublished(suite.siteRoot, name);
          assert.equal(published.length, 1, `${name} published once: ${published}`);
          assert.ok(fs.readFileSync(published[0]).equals(fs.readFileSync(path.join(WEBRUNTIME_DIR, name))), name);
-         if (name === 'lumifrost-player-durations.min.js') {
-            // Not linked: the script makes its worker from the file beside itself.
+         if (ON_DEMAND.includes(name)) {
+            // Not linked: the script loads it from beside itself.
             const script = findPublished(suite.siteRoot, 'lumifrost-player.min.js')[0];
             assert.equal(path.dirname(published[0]), path.dirname(script), `${name} beside the script`);
             continue;

@@ -62,14 +62,16 @@ async function waitStyle(page, selector, expected) {
 
 const HIDDEN = 'matrix(1, 0, 0, 1, -320, 0)';
 const SHOWN = 'matrix(1, 0, 0, 1, 0, 0)';
+// The drawer casts its shadow only while it is in: hidden, it would darken the player's left edge.
+const SHADOW = 'rgba(0, 0, 0, 0.75) 10px 0px 30px 0px';
 
 test('playlist toggle and close: a drawer at 900 pixels, a collapse at 901', async () => {
    // After each click: is the drawer open (narrow), is the sidebar collapsed (wide).
    const cases = [
-      { width: 900, clicks: ['toggle'], drawer: true, collapsed: false, style: { transform: SHOWN } },
-      { width: 900, clicks: ['toggle', 'toggle'], drawer: false, collapsed: false, style: { transform: HIDDEN } },
-      { width: 900, clicks: ['toggle', 'close'], drawer: false, collapsed: false, style: { transform: HIDDEN } },
-      { width: 900, clicks: ['close'], drawer: false, collapsed: false, style: { transform: HIDDEN } },
+      { width: 900, clicks: ['toggle'], drawer: true, collapsed: false, style: { transform: SHOWN, 'box-shadow': SHADOW } },
+      { width: 900, clicks: ['toggle', 'toggle'], drawer: false, collapsed: false, style: { transform: HIDDEN, 'box-shadow': 'none' } },
+      { width: 900, clicks: ['toggle', 'close'], drawer: false, collapsed: false, style: { transform: HIDDEN, 'box-shadow': 'none' } },
+      { width: 900, clicks: ['close'], drawer: false, collapsed: false, style: { transform: HIDDEN, 'box-shadow': 'none' } },
       { width: 901, clicks: ['toggle'], drawer: false, collapsed: true, style: { 'margin-left': '-320px' } },
       { width: 901, clicks: ['toggle', 'toggle'], drawer: false, collapsed: false, style: { 'margin-left': '0px' } },
       { width: 901, clicks: ['close'], drawer: false, collapsed: true, style: { 'margin-left': '-320px' } },
@@ -85,6 +87,33 @@ test('playlist toggle and close: a drawer at 900 pixels, a collapse at 901', asy
          const name = `${c.width}px ${c.clicks.join(', ')}`;
          assert.deepEqual(await sidebarState(page), { drawer: c.drawer, collapsed: c.collapsed }, name);
          await waitStyle(page, '.glass-playlist', c.style);
+      });
+   }
+});
+
+test('the keyboard reaches the playlist only while it is on screen', async () => {
+   // Tab from the top of the page until focus comes back round; which playlist buttons it met.
+   const cases = [
+      { width: 390, clicks: [], reached: false },
+      { width: 390, clicks: ['toggle'], reached: true },
+      { width: 390, clicks: ['toggle', 'close'], reached: false },
+      { width: 1280, clicks: [], reached: true },
+      { width: 1280, clicks: ['toggle'], reached: false },
+      { width: 1280, clicks: ['toggle', 'toggle'], reached: true },
+   ];
+   for (const c of cases) {
+      await withPage({ width: c.width, height: 800 }, async (page) => {
+         for (const which of c.clicks) {
+            await page.evaluate((which) => document.querySelector(`.glass-${which}-playlist`).click(), which);
+         }
+         // Hidden only when the slide has ended.
+         await page.waitForFunction(() => !document.querySelector('.glass-playlist').getAnimations().length);
+         const met = [];
+         for (let i = 0; i < 16; i++) {
+            await page.keyboard.press('Tab');
+            met.push(await page.evaluate(() => !!document.activeElement.closest('.glass-playlist')));
+         }
+         assert.equal(met.some(Boolean), c.reached, `${c.width}px ${c.clicks.join(', ')}`);
       });
    }
 });

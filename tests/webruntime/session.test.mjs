@@ -61,17 +61,35 @@ function act(page, action, details = {}) {
    return page.evaluate(([action, details]) => window.__handlers[action]({ action, ...details }), [action, details]);
 }
 
+const SESSION_FILE = /\/lumifrost-player-session\.min\.js$/;
+
+// The system shows no media controls for a page before it plays: the session's file is fetched
+// and the session filled once a player plays.
+async function playForSession(page, index = 0) {
+   assert.deepEqual(await session(page), { title: null, artist: null, artwork: null, state: 'none', actions: [], position: null });
+   await click(page, '.glass-play-pause', index);
+   await waitPlaying(page, true, index);
+   await page.waitForFunction(() => navigator.mediaSession.metadata !== null && navigator.mediaSession.playbackState === 'playing');
+}
+
 test('the media session carries the current track and drives the player', async () => {
+   suite.server.resetLog();
    const page = await suite.open('player', { beforeLoad: recordSession });
    try {
+      assert.deepEqual(suite.server.requestsFor(SESSION_FILE), [], 'not asked for before Play');
+      await playForSession(page);
+      assert.equal(suite.server.requestsFor(SESSION_FILE).length, 1);
       let m = await session(page);
       assert.equal(m.title, 'Prism Light');
       assert.equal(m.artist, 'Aurora Vale');
       assert.equal(m.artwork.length, 1);
       assert.match(m.artwork[0], /^http:\/\/127\.0\.0\.1:\d+\/.*cover\.png$/);
-      assert.equal(m.state, 'paused');
+      assert.equal(m.state, 'playing');
       assert.deepEqual(m.actions, ['nexttrack', 'pause', 'play', 'previoustrack', 'seekto']);
 
+      await act(page, 'pause');
+      await waitPlaying(page, false);
+      assert.equal((await session(page)).state, 'paused');
       await act(page, 'play');
       await waitPlaying(page, true);
       m = await session(page);
@@ -135,9 +153,8 @@ test('starting one player pauses the others', async () => {
    const page = await suite.open('two', { beforeLoad: recordSession });
    try {
       await page.waitForFunction(() => window.__lumifrostPlayers.length === 2);
-      assert.equal((await session(page)).title, 'Prism Light', 'the first player holds the session');
-      await click(page, '.glass-play-pause', 0);
-      await waitPlaying(page, true, 0);
+      await playForSession(page, 0);
+      assert.equal((await session(page)).title, 'Prism Light', 'the playing player holds the session');
 
       await click(page, '.glass-play-pause', 1);
       await waitPlaying(page, true, 1);
@@ -200,6 +217,8 @@ test('a page opened from file:// gives the media session no cover and logs nothi
    page.on('pageerror', (error) => messages.push(error.message));
    try {
       await page.goto('file://' + suite.siteRoot + suite.pages.player);
+      await page.waitForFunction(() => window.LumifrostPlayer && document.querySelector('.glass-live-region'));
+      await page.click('.glass-play-pause');
       await page.waitForFunction(() => navigator.mediaSession.metadata !== null);
       const m = await page.evaluate(() => {
          const data = navigator.mediaSession.metadata;

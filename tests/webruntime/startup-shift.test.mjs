@@ -133,3 +133,33 @@ for (const [label, viewport] of [
       }
    });
 }
+
+// Each picture painted while the page is parsed would style and lay out the unfinished player,
+// and all of it again once it is built: Chromium is told to hold the page's rendering until it
+// is parsed (a page held longer, as above, is painted meanwhile all the same).
+test('on a desktop, no picture of a page that arrives at once shows its player unbuilt', async () => {
+   server.release();
+   const page = await openPage(browser, server, { width: 1350, height: 940, fonts: false });
+   try {
+      // What each picture finds: a body (the head was painted before the player script ran, which
+      // costs nothing) and the player built.
+      await page.addInitScript(() => {
+         window.__frames = [];
+         const look = () => {
+            window.__frames.push({ body: document.body !== null, built: document.querySelector('.glass-live-region') !== null });
+            if (!window.__frames.at(-1).built) {
+               requestAnimationFrame(look);
+            }
+         };
+         requestAnimationFrame(look);
+      });
+      await page.goto(server.origin + '/index.html', { waitUntil: 'commit' });
+      await page.waitForFunction(() => window.__frames.some((frame) => frame.built));
+      const frames = await page.evaluate(() => window.__frames);
+      assert.deepEqual(frames.filter((frame) => frame.body && !frame.built), [], JSON.stringify(frames));
+      assert.equal(await page.locator('link[rel=expect]').count(), 0, 'the hold is gone once the page is parsed');
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await closePage(page);
+   }
+});

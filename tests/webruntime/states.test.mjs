@@ -22,6 +22,9 @@ before(async () => {
       faulty: [{ id: 'lumi1', tracks: [track('tone-90s.wav', 'Good', 'A'), track('no-such-file.wav', 'Missing', 'B'), track('broken.wav', 'Broken', 'C'), track('tone-100s.wav', 'Also good', 'D')] }],
       hopeless: [{ id: 'lumi1', tracks: [track('no-such-file.wav', 'Missing', 'B'), track('broken.wav', 'Broken', 'C')] }],
       empty: [{ id: 'lumi1', tracks: [] }],
+      light: [{ id: 'lumi1', tracks: TRACKS, settings: ['preset=Light'] }],
+      glass: [{ id: 'lumi1', tracks: TRACKS, settings: ['preset=Glass'] }],
+      midnight: [{ id: 'lumi1', tracks: TRACKS, settings: ['preset=Midnight'] }],
    }, { facts: false });
 });
 after(async () => {
@@ -300,9 +303,87 @@ test('the narrow drawer is readable without blur: its own colour at least 0.9 op
    });
 });
 
+test('the narrow drawer\'s texts stand out from it in every palette, light ones too', async () => {
+   for (const site of ['full', 'light', 'glass', 'midnight']) {
+      await withPage(site, { width: 390, height: 844 }, async (page) => {
+         await click(page, '.glass-toggle-playlist');
+         await settle(page);
+         const [ground, title, artist] = await page.evaluate(() => {
+            const rgb = (text) => (/rgba?\(([^)]+)\)/.exec(text)[1].split(',').slice(0, 3).map(Number));
+            const row = document.querySelectorAll('.glass-track')[1];
+            return [
+               rgb(getComputedStyle(document.querySelector('.glass-playlist')).backgroundColor),
+               rgb(getComputedStyle(row.querySelector('.glass-track-title')).color),
+               rgb(getComputedStyle(row.querySelector('.glass-track-artist')).color),
+            ];
+         });
+         const luminance = (c) => {
+            const [r, g, b] = c.map((v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4));
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+         };
+         const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
+         assert.ok(contrast(title, ground) >= 4.5, `${site}: title ${title} on ${ground}`);
+         assert.ok(contrast(artist, ground) >= 4.5, `${site}: artist ${artist} on ${ground}`);
+         await page.screenshot({ path: path.join(suite.dir, `drawer-390x844-${site}.png`) });
+      });
+   }
+});
+
+test('without its icon font the player hides the icons\' names, draws Play itself, and shows the icons once the font comes', async () => {
+   const missing = (page) => page.evaluate(() => document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'));
+   // Blocked: the font request fails at once. Late: it is answered only after the browser stopped waiting.
+   for (const late of [false, true]) {
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      const page = await suite.open('full', {
+         width: 1280,
+         height: 800,
+         beforeLoad: (page) => page.route(/material-symbols.*\.woff2$/, async (route) => (late ? (await held, route.continue()) : route.abort())),
+      });
+      try {
+         await page.waitForFunction(() => document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'), null, { timeout: 20000 });
+         // The stand-ins' look comes with a file of its own, which the script asks for then.
+         await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-play-pause'), '::after').content !== 'none');
+         await settle(page);
+         const look = await page.evaluate(() => ({
+            colours: [...new Set(Array.from(document.querySelectorAll('.lumifrost-player .material-symbols-rounded'), (e) => getComputedStyle(e).color))],
+            play: getComputedStyle(document.querySelector('.glass-play-pause'), '::after').borderLeftColor,
+         }));
+         assert.deepEqual(look, { colours: ['rgba(0, 0, 0, 0)'], play: 'rgb(255, 255, 255)' }, late ? 'late' : 'blocked');
+         if (!late) {
+            // A screenshot waits for the fonts on their way, which the late one never is until released.
+            await page.screenshot({ path: path.join(suite.dir, 'no-icon-font.png') });
+         }
+         await click(page, '.glass-next');
+         assert.equal((await snapshot(page)).title, 'Glass Harbour', 'the hidden icons still work');
+         if (late) {
+            release();
+            await page.waitForFunction(() => !document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'), null, { timeout: 20000 });
+         } else {
+            assert.equal(await missing(page), true);
+         }
+         assert.deepEqual(page.problems, []);
+      } finally {
+         release();
+         await suite.close(page);
+      }
+   }
+   // With the font there, nothing is hidden, nor is the stand-ins' file asked for.
+   suite.server.resetLog();
+   await withPage('full', { width: 1280, height: 800 }, async (page) => {
+      assert.equal(await missing(page), false);
+      await page.evaluate(() => document.fonts.ready);
+      assert.deepEqual(suite.server.requestsFor(/lumifrost-player-states\.min\.js$/), []);
+   });
+});
+
 test('an empty playlist says "No tracks" and Play, Next and Previous are off', async () => {
    await withPage('empty', { width: 1280, height: 800 }, async (page) => {
       assert.equal((await page.textContent('.glass-playlist-items')).trim(), 'No tracks');
+      // Centred in the muted colour, a look the script fetches with the other seldom states'.
+      await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-empty')).textAlign === 'center');
+      const note = await page.$eval('.glass-empty', (p) => [getComputedStyle(p).color, getComputedStyle(p).marginTop]);
+      assert.deepEqual(note, ['rgb(161, 161, 170)', '0px']);
       const disabled = await page.$$eval('.glass-play-pause, .glass-next, .glass-prev', (list) => list.map((b) => b.disabled));
       assert.deepEqual(disabled, [true, true, true]);
    });

@@ -19,9 +19,6 @@
    // Per-player state that is no part of the public fields.
    var extras = new WeakMap();
 
-   // The player whose track the browser's media session shows.
-   var sessionOwner = null;
-
    function formatTime(sec) {
       if (typeof sec !== 'number' || !isFinite(sec) || sec < 0) {
          return '0:00';
@@ -162,8 +159,32 @@
    var DURATIONS_NAME = 'lumifrost-player-durations.min.js';
    var ownScript = document.currentScript;
    var ownUrl = ownScript && ownScript.src;
-   // Players and their cells that wait for the file: player, pairs, ...
-   var probeWaiting;
+   // The files published beside this script that the page has asked for: name -> the
+   // callbacks that wait for it, or true once it has loaded or failed. Each is asked for once;
+   // the callbacks look for what it adds, and find nothing where it failed.
+   var beside = {};
+
+   function loadBeside(name, callback) {
+      var waiting = beside[name];
+      if (waiting === true || !ownUrl) {
+         callback();
+         return;
+      }
+      if (waiting) {
+         waiting.push(callback);
+         return;
+      }
+      waiting = beside[name] = [callback];
+      var script = document.createElement('script');
+      script.onload = script.onerror = function () {
+         beside[name] = true;
+         waiting.forEach(function (run) {
+            run();
+         });
+      };
+      script.src = new window.URL(name, ownUrl).href;
+      (document.head || document.documentElement).appendChild(script);
+   }
 
    function probeHook() {
       return window.LumifrostPlayer && window.LumifrostPlayer.probeDurations;
@@ -174,26 +195,16 @@
          probeHook()(player, pairs, formatTime, markUnavailable);
          return;
       }
-      if (probeWaiting || !ownUrl) {
-         if (probeWaiting) {
-            probeWaiting.push(player, pairs);
+      loadBeside(DURATIONS_NAME, function () {
+         if (probeHook()) {
+            probeHook()(player, pairs, formatTime, markUnavailable);
          }
-         return;
-      }
-      probeWaiting = [player, pairs];
-      var script = document.createElement('script');
-      script.onload = function () {
-         for (var i = 0; probeHook() && i < probeWaiting.length; i += 2) {
-            probeHook()(probeWaiting[i], probeWaiting[i + 1], formatTime, markUnavailable);
-         }
-         probeWaiting = [];
-      };
-      script.src = new window.URL(DURATIONS_NAME, ownUrl).href;
-      (document.head || document.documentElement).appendChild(script);
+      });
    }
 
    // A track whose file is missing or no audio: dimmed, skipped, and said so when chosen.
    function markUnavailable(track) {
+      rareLook();
       track.classList.add('unavailable');
       track.setAttribute('aria-disabled', 'true');
       track.setAttribute('title', 'Unavailable');
@@ -204,87 +215,26 @@
    }
 
    // --- Media session ---
+   //
+   // lumifrost-player-session.min.js, beside this script, fills the system's media controls; it
+   // is loaded the first time a player of the page plays, as the system shows none before, and
+   // adds LumifrostPlayer.mediaSession(player, how).
+   var SESSION_NAME = 'lumifrost-player-session.min.js';
 
-   function hasMediaSession() {
-      return !!navigator.mediaSession && typeof window.MediaMetadata === 'function';
+   function sessionHook() {
+      return window.LumifrostPlayer && window.LumifrostPlayer.mediaSession;
    }
 
-   function setAction(action, handler) {
-      try {
-         navigator.mediaSession.setActionHandler(action, handler);
-      } catch (e) {
-         // The browser does not know this action.
-      }
-   }
-
-   function claimSession(player) {
-      if (!hasMediaSession()) {
-         return;
-      }
-      var track = player.tracks[player.currentIndex];
-      if (!track) {
-         return;
-      }
-      sessionOwner = player;
-      var artwork = [];
-      var cover = track.getAttribute('data-cover');
-      try {
-         var src = cover ? new URL(cover, document.baseURI).href : '';
-         // The media session takes no file:// picture (and says so in the console).
-         if (/^(https?|data|blob):/i.test(src)) {
-            artwork.push({ src: src });
-         }
-      } catch (e) {
-         // A cover address the browser cannot parse: show the track without it.
-      }
-      navigator.mediaSession.metadata = new window.MediaMetadata({
-         title: trackText(track, 'data-title', 'Unknown Title'),
-         artist: trackText(track, 'data-artist', 'Unknown Artist'),
-         artwork: artwork
-      });
-      var audio = player.audio;
-      setAction('play', function () {
-         if (audio.paused) {
-            player.toggle();
-         }
-      });
-      setAction('pause', function () {
-         if (!audio.paused) {
-            player.toggle();
-         }
-      });
-      setAction('previoustrack', function () {
-         player.goto(-1);
-      });
-      setAction('nexttrack', function () {
-         player.goto(1);
-      });
-      setAction('seekto', function (details) {
-         if (isFinite(audio.duration) && typeof details.seekTime === 'number') {
-            audio.currentTime = clamp(details.seekTime, 0, audio.duration);
-            player.update();
-            updateSession(player);
-         }
-      });
-      updateSession(player);
-   }
-
-   function updateSession(player) {
-      if (sessionOwner !== player || !hasMediaSession()) {
-         return;
-      }
-      var audio = player.audio;
-      navigator.mediaSession.playbackState = !audio.paused && player.isPlaying ? 'playing' : 'paused';
-      if (typeof navigator.mediaSession.setPositionState === 'function' && isFinite(audio.duration) && audio.duration > 0) {
-         try {
-            navigator.mediaSession.setPositionState({
-               duration: audio.duration,
-               playbackRate: audio.playbackRate || 1,
-               position: clamp(audio.currentTime, 0, audio.duration)
-            });
-         } catch (e) {
-            // A position the browser refuses is left out.
-         }
+   // how: "claim" (the player plays), "load" (it has chosen a track) or "update".
+   function session(player, how) {
+      if (sessionHook()) {
+         sessionHook()(player, how);
+      } else if (how === 'claim' && navigator.mediaSession && typeof window.MediaMetadata === 'function') {
+         loadBeside(SESSION_NAME, function () {
+            if (sessionHook()) {
+               sessionHook()(player, how);
+            }
+         });
       }
    }
 
@@ -721,6 +671,7 @@
       watchVisibility(player);
       setupSliders(player);
       setupMute(player);
+      watchIconFont(player);
       afterFirstPaint(player);
       showPlaylistState(player);
       showEmpty(player);
@@ -732,7 +683,7 @@
          state.start = null;
          player.isPlaying = true;
          document.dispatchEvent(new window.CustomEvent(PLAY_EVENT, { detail: { audio: audio } }));
-         claimSession(player);
+         session(player, 'claim');
          player.updateState();
       });
       audio.addEventListener('playing', function () {
@@ -751,14 +702,14 @@
          updateValueText(player, true);
       });
       audio.addEventListener('durationchange', function () {
-         updateSession(player);
+         session(player, 'update');
       });
       audio.addEventListener('ratechange', function () {
-         updateSession(player);
+         session(player, 'update');
       });
       // The browser moves the position on by itself; it is told only where it jumps.
       audio.addEventListener('seeked', function () {
-         updateSession(player);
+         session(player, 'update');
       });
       document.addEventListener(PLAY_EVENT, function (event) {
          if (event.detail && event.detail.audio !== audio && !state.start && (player.isPlaying || !audio.paused)) {
@@ -880,7 +831,12 @@
          return;
       }
       var match = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(window.getComputedStyle(player.playlist).backgroundColor);
-      var base = [10, 10, 12];
+      // Laid over the player's own ground colour (#rrggbb, as the page writes it): over a fixed
+      // dark one, the dark texts of a light palette were unreadable.
+      var ground = /^#([0-9a-f]{6})$/i.exec(window.getComputedStyle(player.root).getPropertyValue('--ambient-base').trim());
+      var base = [0, 2, 4].map(function (at) {
+         return ground ? parseInt(ground[1].substr(at, 2), 16) : [10, 10, 12][at / 2];
+      });
       var alpha = match && match[4] !== undefined ? Number(match[4]) : 1;
       var mixed = base.map(function (low, i) {
          return match ? Math.round(Number(match[i + 1]) * alpha + low * (1 - alpha)) : low;
@@ -890,12 +846,45 @@
       player.root.classList.add('glass-drawer-ready');
    }
 
+   // The looks of the states below (and of unavailable tracks) come from this file beside the
+   // script, loaded the first time one of them comes.
+   var STATES_NAME = 'lumifrost-player-states.min.js';
+
+   function rareLook() {
+      loadBeside(STATES_NAME, function () {});
+   }
+
+   // Icons are ligatures of their font: without it (blocked, not uploaded, or still on its way
+   // when the browser stops waiting) they are their names, laid over each other. They are hidden
+   // then, until the font comes; the buttons keep their names for screen readers.
+   var ICON_FONT = '24px "Material Symbols Rounded"';
+   var ICON_WAIT_MS = 3000;
+
+   function watchIconFont(player) {
+      var fonts = document.fonts;
+      var found = false;
+      function show() {
+         if (!found) {
+            rareLook();
+         }
+         player.root.classList.toggle('glass-icons-missing', !found);
+      }
+      if (fonts && typeof fonts.load === 'function') {
+         window.setTimeout(show, ICON_WAIT_MS);
+         fonts.load(ICON_FONT, 'play_arrow').then(function (faces) {
+            found = faces.length > 0;
+            show();
+         }, show);
+      }
+   }
+
    // With no tracks the list says so, and the buttons that need one are off.
    function showEmpty(player) {
       if (player.tracks.length > 0) {
          return;
       }
       var box = player.playlist ? player.playlist.querySelector('.glass-playlist-items') : null;
+      rareLook();
       if (box) {
          var note = document.createElement('p');
          note.className = 'glass-empty';
@@ -934,7 +923,6 @@
    // peaks `p`, each null where unknown. Tracks without facts are probed as before.
 
    var FACTS_VERSION = 1;
-   var SVG_NS = 'http://www.w3.org/2000/svg';
 
    function readFacts(player) {
       var root = player.root;
@@ -1083,84 +1071,42 @@
       }
    }
 
-   function peaksOf(player, index) {
-      var p = factsOf(player).p[index];
-      if (typeof p !== 'string' || p === '') {
-         return null;
-      }
-      try {
-         var text = window.atob(p);
-         var peaks = new Uint8Array(text.length);
-         for (var i = 0; i < text.length; i++) {
-            peaks[i] = text.charCodeAt(i);
-         }
-         return peaks;
-      } catch (e) {
-         return null;
-      }
+   // The current track's waveform, drawn by lumifrost-player-waveform.min.js (beside this
+   // script, loaded once for the page the first time a track with peaks is shown). The bars'
+   // room is kept from the start, so that nothing moves when they come; without the file the
+   // seek bar is the plain one.
+   var WAVE_NAME = 'lumifrost-player-waveform.min.js';
+
+   function peaksText(player) {
+      var peaks = factsOf(player).p[player.currentIndex];
+      return typeof peaks === 'string' && peaks !== '' ? peaks : null;
    }
 
-   // One bar per peak, in a 100 x 100 box stretched over the seek bar; silence keeps a sliver.
-   function wavePath(peaks) {
-      var step = 100 / peaks.length;
-      var width = (step * 0.7).toFixed(3);
-      var path = '';
-      for (var i = 0; i < peaks.length; i++) {
-         var height = Math.max(4, peaks[i] * 100 / 255);
-         path += 'M' + (i * step + step * 0.15).toFixed(3) + ' ' + ((100 - height) / 2).toFixed(2) + 'h' + width +
-            'v' + height.toFixed(2) + 'h-' + width + 'z';
-      }
-      return path;
-   }
-
-   function svgElement(name, attributes) {
-      var element = document.createElementNS(SVG_NS, name);
-      for (var key in attributes) {
-         element.setAttribute(key, attributes[key]);
-      }
-      return element;
-   }
-
-   // The current track's waveform under the seek bar, which stays the range input it was
-   // (keyboard, assistive technology) over a transparent track. The played part is the
-   // same bars inside a nested box as wide as the played share, which clips them.
    function showWave(player) {
-      var state = extras.get(player);
       var progress = player.progress;
-      var peaks = progress ? peaksOf(player, player.currentIndex) : null;
       var wrap = progress ? progress.parentNode : null;
       if (!wrap) {
          return;
       }
-      if (peaks && !state.wave) {
-         var box = { viewBox: '0 0 100 100', preserveAspectRatio: 'none', 'aria-hidden': 'true', focusable: 'false' };
-         var svg = svgElement('svg', box);
-         var rest = svgElement('path', { class: 'glass-wave-rest' });
-         svg.setAttribute('class', 'glass-wave-bars');
-         svg.appendChild(rest);
-         // The played bars lie in a box that opens from the left as far as the played share: the
-         // box moves right and the bars inside it as far back, both in the seek bar's animations.
-         var played = document.createElement('span');
-         var playedBars = svgElement('svg', box);
-         var bars = svgElement('path', { class: 'glass-wave-played' });
-         played.className = 'glass-wave-fill';
-         playedBars.setAttribute('class', 'glass-wave-played-bars');
-         playedBars.appendChild(bars);
-         played.appendChild(playedBars);
-         wrap.insertBefore(svg, progress);
-         wrap.insertBefore(played, progress);
-         state.wave = { rest: rest, played: played, bars: bars };
-         if (state.seek) {
-            state.seek.moves.push([played, -1, 1], [playedBars, -1, -1]);
-            drawSeek(player, state.shownPercent || 0);
+      wrap.classList.toggle('glass-wave', !!peaksText(player));
+      if (!peaksText(player)) {
+         return;
+      }
+      loadBeside(WAVE_NAME, function () {
+         var draw = window.LumifrostPlayer && window.LumifrostPlayer.drawWave;
+         var peaks = peaksText(player);
+         if (!draw || !peaks) {
+            wrap.classList.remove('glass-wave');
+            return;
          }
-      }
-      if (state.wave && peaks) {
-         var path = wavePath(peaks);
-         state.wave.rest.setAttribute('d', path);
-         state.wave.bars.setAttribute('d', path);
-      }
-      wrap.classList.toggle('glass-wave', !!peaks);
+         draw(wrap, progress, peaks, function (moves) {
+            var state = extras.get(player);
+            if (state.seek) {
+               state.seek.moves.push.apply(state.seek.moves, moves);
+               drawSeek(player, state.shownPercent || 0);
+            }
+         });
+      });
    }
 
    function bindFacts(player) {
@@ -1554,15 +1500,11 @@
       bindExtras(this);
    };
 
-   // Lengths the page tells are written into the rows a visitor sees first at once, into the
-   // others (which the browser skips until they are scrolled to) a slice at a time while the
-   // page is idle. Addresses without one go to the probes at once, in list order.
-   var ROWS_AT_ONCE = 16;
-   var ROWS_PER_SLICE = 100;
-
+   // Lengths the page tells are written into every row at once: a row the browser skips (it is
+   // out of view) costs only its text, and a screen reader finds every length from the start.
+   // Addresses without one go to the probes at once, in list order.
    LumifrostPlayer.prototype.loadTrackDurations = function () {
       var self = this;
-      var later = [];
       var pairs = [];
       this.tracks.forEach(function (track, index) {
          var cell = track.querySelector('.glass-track-duration');
@@ -1572,27 +1514,12 @@
          }
          if (factDuration(self, index) === null) {
             pairs.push(url, cell);
-         } else if (index < ROWS_AT_ONCE) {
-            showFactDuration(self, index, cell);
          } else {
-            later.push(index, cell);
+            showFactDuration(self, index, cell);
          }
       });
       if (pairs.length > 0) {
          probeDurations(this, pairs);
-      }
-      function slice() {
-         var end = Math.min(later.length, 2 * ROWS_PER_SLICE);
-         for (var i = 0; i < end; i += 2) {
-            showFactDuration(self, later[i], later[i + 1]);
-         }
-         later = later.slice(end);
-         if (later.length > 0) {
-            whenIdle(slice);
-         }
-      }
-      if (later.length > 0) {
-         whenIdle(slice);
       }
    };
 
@@ -1643,9 +1570,7 @@
          this.progress.style.setProperty('--glass-buffered', '0%');
       }
       extras.get(this).announcePending = true;
-      if (sessionOwner === null || sessionOwner === this) {
-         claimSession(this);
-      }
+      session(this, 'load');
 
       if (!autoplay) {
          this.isPlaying = false;
@@ -1709,7 +1634,7 @@
       if (this.ambient) {
          this.ambient.classList.toggle('beat-active', playing);
       }
-      updateSession(this);
+      session(this, 'update');
    };
 
    // The element reports the time about four times a second; what a visitor sees and what is
@@ -1823,11 +1748,31 @@
    // A slow device paints a long page while its markup is still arriving: a half-built player
    // would grow and re-centre piece by piece. Players stay unseen (their room kept) until the
    // page is parsed and they start; without this script nothing is hidden.
+   // Where the browser lets a script in the head hold the page's rendering (an expect link,
+   // Chromium), it is held until the page is parsed, for at most HOLD_MS: each picture painted
+   // meanwhile would style and lay out the unfinished players, only for all of it to be done
+   // again once they are built.
+   var HOLD_MS = 1000;
+
    if (document.readyState === 'loading') {
       var parsing = document.documentElement;
+      var hold = null;
       parsing.classList.add('glass-parsing');
+      if (document.head && !document.body) {
+         hold = document.createElement('link');
+         hold.rel = 'expect';
+         hold.href = '#lumifrost-player-parsed';
+         hold.setAttribute('blocking', 'render');
+         document.head.appendChild(hold);
+         window.setTimeout(function () {
+            hold.remove();
+         }, HOLD_MS);
+      }
       document.addEventListener('DOMContentLoaded', function () {
          parsing.classList.remove('glass-parsing');
+         if (hold) {
+            hold.remove();
+         }
       });
    }
 
