@@ -584,11 +584,17 @@
       var state = extras.get(player);
       var audio = player.audio;
       var now = Date.now();
-      // Spoken at most once a second while the position runs or is dragged; a second on in
-      // playback, a jump or a stop at once.
-      var second = Math.floor(audio.currentTime);
-      var settled = !state.held && !advancing(player);
-      if (!force && now - state.valueTextTime < 1000 && second !== state.valueTextSecond + 1 && !settled) {
+      // Spoken at most once a second while the position runs or is dragged, and then a second
+      // late at most: the position is asked for once a second, so a change held back is
+      // written when its second is up. A jump or a stop is written at once.
+      var wait = 1000 - (now - state.valueTextTime);
+      if (!force && wait > 0 && (state.held || advancing(player))) {
+         if (!state.valueTextTimer) {
+            state.valueTextTimer = window.setTimeout(function () {
+               state.valueTextTimer = 0;
+               updateValueText(player, false);
+            }, wait);
+         }
          return;
       }
       var text = describeTime(audio.currentTime);
@@ -598,7 +604,6 @@
       if (text !== player.progress.getAttribute('aria-valuetext')) {
          player.progress.setAttribute('aria-valuetext', text);
          state.valueTextTime = now;
-         state.valueTextSecond = second;
       }
    }
 
