@@ -148,9 +148,9 @@ test('while playing, the time text, the slider and its value text move on every 
    }
 });
 
-// The played time's text lies in a box of its own; the room it takes is the room the same
-// text takes in a plain time element, for every length of text and every text size (the
-// figures are not all of one width), and it says only the time.
+// The played time takes the room the same text takes in a plain time element, for every
+// length of text and every text size (the figures are not all of one width), it says only
+// the time, and a jump while paused is spoken at once.
 test('the played time takes the room of its own text, for m:ss and mm:ss alike', async () => {
    const page = await suite.open('hour');
    try {

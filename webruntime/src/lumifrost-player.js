@@ -46,10 +46,10 @@
    }
 
    // A media query asks the same as innerWidth without making the browser lay out the page.
-   var narrowQuery = typeof window.matchMedia === 'function' ? window.matchMedia('(max-width: ' + NARROW_WIDTH + 'px)') : null;
+   var narrowQuery = window.matchMedia('(max-width: ' + NARROW_WIDTH + 'px)');
 
    function isNarrow() {
-      return narrowQuery ? narrowQuery.matches : window.innerWidth <= NARROW_WIDTH;
+      return narrowQuery.matches;
    }
 
    function findRoot(selector) {
@@ -133,11 +133,9 @@
             callback();
          }
       }
-      if (typeof window.requestAnimationFrame === 'function') {
-         window.requestAnimationFrame(function () {
-            window.setTimeout(run, 0);
-         });
-      }
+      window.requestAnimationFrame(function () {
+         window.setTimeout(run, 0);
+      });
       window.setTimeout(run, 500);
    }
 
@@ -390,48 +388,6 @@
       }
    }
 
-   // --- View: the played time ---
-   //
-   // The played time changes every second while the rest of the page stands still. Its text
-   // lies in a box that is laid out on its own (a flex item never is), and a hidden copy of a
-   // time gives the element its room. The copy follows the text only when the room would
-   // change (a longer time, another text size or font; the figures are not all of one width).
-
-   function setupTimeText(player) {
-      var element = player.current;
-      if (!element || element.firstElementChild || typeof window.ResizeObserver !== 'function') {
-         return;
-      }
-      var box = document.createElement('span');
-      var run = document.createElement('span');
-      box.className = 'glass-time-text';
-      run.textContent = element.textContent;
-      element.textContent = '';
-      box.appendChild(run);
-      element.appendChild(box);
-      element.classList.add('glass-time-shaped');
-      element.setAttribute('data-glass-shape', run.textContent);
-      extras.get(player).timeText = run;
-      var sizes = { room: 0, text: 0 };
-      var observer = new window.ResizeObserver(function (entries) {
-         entries.forEach(function (entry) {
-            var size = entry.borderBoxSize && entry.borderBoxSize[0];
-            sizes[entry.target === run ? 'text' : 'room'] = size ? size.inlineSize : entry.contentRect.width;
-         });
-         var least = parseFloat(window.getComputedStyle(element).minWidth) || 0;
-         if (Math.abs(Math.max(least, sizes.text) - sizes.room) > 0.01 && element.getAttribute('data-glass-shape') !== run.textContent) {
-            element.setAttribute('data-glass-shape', run.textContent);
-         }
-      });
-      observer.observe(run);
-      observer.observe(element);
-   }
-
-   function showTime(player, text) {
-      var run = extras.get(player).timeText;
-      setText(run || player.current, text);
-   }
-
    // --- View: filled sliders ---
 
    // The buffered part is a gradient over the slider's own background colour, set inline so
@@ -584,17 +540,9 @@
       var state = extras.get(player);
       var audio = player.audio;
       var now = Date.now();
-      // Spoken at most once a second while the position runs or is dragged, and then a second
-      // late at most: the position is asked for once a second, so a change held back is
-      // written when its second is up. A jump or a stop is written at once.
-      var wait = 1000 - (now - state.valueTextTime);
-      if (!force && wait > 0 && (state.held || advancing(player))) {
-         if (!state.valueTextTimer) {
-            state.valueTextTimer = window.setTimeout(function () {
-               state.valueTextTimer = 0;
-               updateValueText(player, false);
-            }, wait);
-         }
+      // Spoken at most once a second while the position runs on or is dragged (the next
+      // report of the position writes what was held back); a jump or a stop at once.
+      if (!force && now - state.valueTextTime < 1000 && (state.held || advancing(player))) {
          return;
       }
       var text = describeTime(audio.currentTime);
@@ -1036,7 +984,7 @@
          return false;
       }
       var time = state.pending || 0;
-      showTime(player, formatTime(time));
+      setText(player.current, formatTime(time));
       setText(player.duration, formatTime(length === null ? NaN : length));
       if (player.progress) {
          var percent = length ? clamp(time * 100 / length, 0, 100) : 0;
@@ -1254,18 +1202,20 @@
    function bindResume(player) {
       var audio = player.audio;
       var state = extras.get(player);
+      // While the track plays on, a write every RESUME_EVERY seconds is enough: every way of
+      // leaving the page (reload, closing, a hidden tab) and every stop, jump or change saves at once.
+      var slot = function () {
+         return player.currentIndex + ' ' + Math.floor(audio.currentTime / RESUME_EVERY);
+      };
       var save = function () {
-         state.savedIndex = player.currentIndex;
-         state.savedSecond = Math.floor(audio.currentTime);
+         state.savedSlot = slot();
          saveResume(player);
       };
-      // While the track plays on, a write now and then is enough: every way of leaving the
-      // page (reload, closing, a hidden tab) and every stop, jump or change saves at once.
-      state.onTick = function (second) {
-         if (player.currentIndex !== state.savedIndex || !(Math.abs(second - state.savedSecond) < RESUME_EVERY)) {
+      audio.addEventListener('timeupdate', function () {
+         if (slot() !== state.savedSlot) {
             save();
          }
-      };
+      });
       ['pause', 'seeked', 'ended', 'volumechange'].forEach(function (name) {
          audio.addEventListener(name, save);
       });
@@ -1332,7 +1282,6 @@
       this.shuffled = [];
       this.tracks = Array.prototype.slice.call(this.root.querySelectorAll('.glass-track'));
       this.cache();
-      setupTimeText(this);
       this.bind();
       this.loadTrackDurations();
       if (this.tracks.length > 0) {
@@ -1474,7 +1423,7 @@
       }
 
       audio.addEventListener('timeupdate', function () {
-         tick(self);
+         self.update();
       });
       audio.addEventListener('loadedmetadata', function () {
          self.update();
@@ -1642,23 +1591,6 @@
       session(this, 'update');
    };
 
-   // The element reports the time about four times a second; what a visitor sees and what is
-   // saved change once a second. Jumps, stops and the rest come with events of their own.
-   function tick(player) {
-      var state = extras.get(player);
-      var audio = player.audio;
-      var second = Math.floor(audio.currentTime);
-      if (second === state.tickSecond && audio.duration === state.tickDuration) {
-         return;
-      }
-      state.tickSecond = second;
-      state.tickDuration = audio.duration;
-      player.update();
-      if (state.onTick) {
-         state.onTick(second);
-      }
-   }
-
    LumifrostPlayer.prototype.update = function () {
       var audio = this.audio;
       if (showUnloaded(this)) {
@@ -1666,7 +1598,7 @@
       }
       // Texts change once a second; writing them only then spares the layout.
       var time = formatTime(audio.currentTime);
-      showTime(this, time);
+      setText(this.current, time);
       setText(this.duration, formatTime(audio.duration));
       if (this.progress) {
          var known = isFinite(audio.duration) && audio.duration > 0;
