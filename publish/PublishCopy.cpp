@@ -7,6 +7,7 @@
 #include "publish/CopyPlan.h"
 #include "publish/PublishPaths.h"
 #include "settings/PlayerSettings.h"
+#include "web/MediaPlace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -157,15 +158,11 @@ void CopyPublishedFiles(const CStringArray& tracks, const CPublishSetup& setup, 
             fail(error);
         }
     };
-    writeWebFile(u"x.js", u"lumifrost-player.min.js", u"JS");
-    // The script loads it from beside itself, only for tracks whose length the page lacks.
-    writeWebFile(u"x.js", u"lumifrost-player-durations.min.js", u"JS");
-    // Likewise, only for tracks with waveform peaks.
-    writeWebFile(u"x.js", u"lumifrost-player-waveform.min.js", u"JS");
-    // And once a player has played, for the media session.
-    writeWebFile(u"x.js", u"lumifrost-player-session.min.js", u"JS");
-    // And when the icon font is missing, for the icons' stand-ins.
-    writeWebFile(u"x.js", u"lumifrost-player-states.min.js", u"JS");
+    // All of them, though a page may never ask for those the script loads when it needs them
+    // (durations, waveform, media session, rare states): another visit or another page may.
+    for (std::u16string_view file : kPlayerScriptFiles) {
+        writeWebFile(u"x.js", file.data(), u"JS");
+    }
     writeWebFile(u"x.css", u"lumifrost-player.css", u"CSS");
     for (const std::string& error : batch.Commit()) {
         fail(error);

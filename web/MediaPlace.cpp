@@ -3,6 +3,9 @@
 #include "web/Escape.h"
 #include "web/TextScan.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 constexpr char16_t Lower(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
@@ -192,11 +195,8 @@ bool CMediaPlacer::IsReserved(std::u16string_view name, std::u16string_view subF
     }
     const bool page = EqualsLower(name, u"index.html") || EqualsLower(name, u"fonts");
     const bool css = EqualsLower(name, u"lumifrost-player.css");
-    const bool js = EqualsLower(name, u"lumifrost-player.min.js") ||
-                    EqualsLower(name, u"lumifrost-player-durations.min.js") ||
-                    EqualsLower(name, u"lumifrost-player-waveform.min.js") ||
-                    EqualsLower(name, u"lumifrost-player-session.min.js") ||
-                    EqualsLower(name, u"lumifrost-player-states.min.js");
+    const bool js = std::any_of(std::begin(kPlayerScriptFiles), std::end(kPlayerScriptFiles),
+                                [&](std::u16string_view file) { return EqualsLower(name, file); });
     const bool font = IsFontFile(name);
     if (!page && !css && !js && !font) {
         return false;

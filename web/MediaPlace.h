@@ -18,6 +18,14 @@ struct CPublishSetup {
     const CString& sharedFolder;
 };
 
+// The player's script files, all published beside each other: the script the page links
+// first, then those it loads from beside itself when it needs them.
+inline constexpr std::u16string_view kPlayerScriptFiles[] = {
+    u"lumifrost-player.min.js",          u"lumifrost-player-durations.min.js",
+    u"lumifrost-player-waveform.min.js", u"lumifrost-player-session.min.js",
+    u"lumifrost-player-states.min.js",
+};
+
 // True when the text, in any letter case, contains "http:" or "https:".
 bool IsWebAddress(const CString& text);
 // The text after the last "\" or "/", or the whole text when it has neither.
