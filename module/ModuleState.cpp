@@ -21,6 +21,8 @@ extern const unsigned char kPlayerSessionJs[];
 extern const std::size_t kPlayerSessionJs_size;
 extern const unsigned char kPlayerStatesJs[];
 extern const std::size_t kPlayerStatesJs_size;
+extern const unsigned char kPlayerLinkJs[];
+extern const std::size_t kPlayerLinkJs_size;
 
 namespace {
 AFX_EXTENSION_MODULE gModule;
@@ -36,6 +38,7 @@ void RegisterResources(HINSTANCE module) {
         {u"JS", u"LUMIFROST-PLAYER-WAVEFORM.MIN.JS", kPlayerWaveformJs, kPlayerWaveformJs_size},
         {u"JS", u"LUMIFROST-PLAYER-SESSION.MIN.JS", kPlayerSessionJs, kPlayerSessionJs_size},
         {u"JS", u"LUMIFROST-PLAYER-STATES.MIN.JS", kPlayerStatesJs, kPlayerStatesJs_size},
+        {u"JS", u"LUMIFROST-PLAYER-LINK.MIN.JS", kPlayerLinkJs, kPlayerLinkJs_size},
     };
     RegisterModuleResources(module, entries, std::size(entries));
 }

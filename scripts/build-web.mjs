@@ -4,6 +4,7 @@
 //   webruntime/lumifrost-player-waveform.min.js   <- src/lumifrost-player-waveform.js  (terser)
 //   webruntime/lumifrost-player-session.min.js    <- src/lumifrost-player-session.js   (terser)
 //   webruntime/lumifrost-player-states.min.js      <- src/lumifrost-player-states.js     (terser)
+//   webruntime/lumifrost-player-link.min.js        <- src/lumifrost-player-link.js       (terser)
 //   webruntime/lumifrost-player.css               <- src/lumifrost-player.css  (lightningcss, csso)
 // The built files are committed, so the C++ build needs no Node; the output depends only on
 // the sources and the pinned tool versions.
@@ -26,7 +27,7 @@ const webruntime = path.join(root, 'webruntime');
 const sources = path.join(webruntime, 'src');
 
 export const OUTPUTS = ['lumifrost-player.min.js', 'lumifrost-player-durations.min.js', 'lumifrost-player-waveform.min.js',
-   'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js', 'lumifrost-player.css'];
+   'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js', 'lumifrost-player-link.min.js', 'lumifrost-player.css'];
 
 // Every published byte is printable ASCII ending in one line feed, like the sources.
 function finish(name, text) {
@@ -44,7 +45,7 @@ function finish(name, text) {
 // its function declarations are hoisted (shorter there, longer in the durations file).
 // Function expressions that use no `this` become arrows, the scripts construct none of them.
 const PRIVATE_FIELDS = {
-   'lumifrost-player.min.js': /^(announcePending|valueTextTime|valuePercent|valueTime|shownPercent|showVolume|savedSecond|painted|resumed|reveal)$/,
+   'lumifrost-player.min.js': /^(announcePending|valueTextTime|valuePercent|valueTime|shownPercent|showVolume|savedSlot|second|textHeld|ticker|painted|resumed|reveal|pending|held|facts|moves|moving|seek|live|level|started)$/,
 };
 
 async function buildScript(name, source) {
@@ -112,6 +113,7 @@ export async function build() {
          await buildScript('lumifrost-player-waveform.min.js', read('lumifrost-player-waveform.js')),
       'lumifrost-player-session.min.js': await buildScript('lumifrost-player-session.min.js', read('lumifrost-player-session.js')),
       'lumifrost-player-states.min.js': await buildScript('lumifrost-player-states.min.js', read('lumifrost-player-states.js')),
+      'lumifrost-player-link.min.js': await buildScript('lumifrost-player-link.min.js', read('lumifrost-player-link.js')),
       'lumifrost-player.css': buildStylesheet(read('lumifrost-player.css')),
    };
 }

@@ -23,7 +23,7 @@ struct CPublishSetup {
 inline constexpr std::u16string_view kPlayerScriptFiles[] = {
     u"lumifrost-player.min.js",          u"lumifrost-player-durations.min.js",
     u"lumifrost-player-waveform.min.js", u"lumifrost-player-session.min.js",
-    u"lumifrost-player-states.min.js",
+    u"lumifrost-player-states.min.js",   u"lumifrost-player-link.min.js",
 };
 
 // True when the text, in any letter case, contains "http:" or "https:".

@@ -112,6 +112,7 @@ TEST_F(HostileFiles, PublishingLeavesEveryFileOutsideTheSiteAlone) {
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-waveform.min.js"));
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-session.min.js"));
         EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-states.min.js"));
+        EXPECT_FALSE(fs::is_symlink(site + "/lumifrost-player-link.min.js"));
     }
 }
 

@@ -104,7 +104,8 @@ TEST(Resources, WebFilesAreFoundWithoutRegardToCase) {
                               {u"lumifrost-player-durations.min.js", u"JS"},
                               {u"lumifrost-player-waveform.min.js", u"JS"},
                               {u"lumifrost-player-session.min.js", u"JS"},
-                              {u"lumifrost-player-states.min.js", u"JS"}}) {
+                              {u"lumifrost-player-states.min.js", u"JS"},
+                              {u"lumifrost-player-link.min.js", u"JS"}}) {
         HRSRC res = FindResourceW(self, name, type);
         ASSERT_NE(res, nullptr) << CString(name).ToUtf8();
         EXPECT_GT(SizeofResource(self, res), 0u);

@@ -100,7 +100,7 @@ TEST_F(PublishFiles, NoRulesNoRootPutsEverythingIntoTheFolder) {
               (std::set<std::string>{"A Song.mp3", "Cover.JPG", "b.ogg", "lumifrost-player.css",
                                      "lumifrost-player.min.js", "lumifrost-player-durations.min.js",
                                      "lumifrost-player-waveform.min.js", "lumifrost-player-session.min.js",
-                                     "lumifrost-player-states.min.js"}));
+                                     "lumifrost-player-states.min.js", "lumifrost-player-link.min.js"}));
     EXPECT_EQ(ReadFile(site / "A Song.mp3"), "audio a");
     EXPECT_EQ(ReadFile(site / "Cover.JPG"), "cover a");
     EXPECT_EQ(ReadFile(site / "b.ogg"), "audio b");
@@ -112,6 +112,7 @@ TEST_F(PublishFiles, NoRulesNoRootPutsEverythingIntoTheFolder) {
               WebFile("lumifrost-player-waveform.min.js"));
     EXPECT_EQ(ReadFile(site / "lumifrost-player-session.min.js"), WebFile("lumifrost-player-session.min.js"));
     EXPECT_EQ(ReadFile(site / "lumifrost-player-states.min.js"), WebFile("lumifrost-player-states.min.js"));
+    EXPECT_EQ(ReadFile(site / "lumifrost-player-link.min.js"), WebFile("lumifrost-player-link.min.js"));
 }
 
 TEST_F(PublishFiles, BackslashPathsReachTheFileSystem) {
@@ -141,7 +142,8 @@ TEST_F(PublishFiles, Mp3RuleSendsMediaBelowTheRoot) {
     EXPECT_EQ(Tree(site),
               (std::set<std::string>{"lumifrost-player.css", "lumifrost-player.min.js",
                                      "lumifrost-player-durations.min.js", "lumifrost-player-waveform.min.js",
-                                     "lumifrost-player-session.min.js", "lumifrost-player-states.min.js"}));
+                                     "lumifrost-player-session.min.js", "lumifrost-player-states.min.js",
+                                     "lumifrost-player-link.min.js"}));
     EXPECT_EQ(ReadFile(root / "media" / "Song.MP3"), "audio");
     EXPECT_EQ(object.publishFolders[0], CString(u"mp3|media"));
     // The markup points where the file went.
@@ -182,6 +184,8 @@ TEST_F(PublishFiles, NestedJsRuleIsLowerCasedBelowTheGivenFolder) {
               WebFile("lumifrost-player-session.min.js"));
     EXPECT_EQ(ReadFile(upper / "scripts" / "lib" / "lumifrost-player-states.min.js"),
               WebFile("lumifrost-player-states.min.js"));
+    EXPECT_EQ(ReadFile(upper / "scripts" / "lib" / "lumifrost-player-link.min.js"),
+              WebFile("lumifrost-player-link.min.js"));
     EXPECT_EQ(ReadFile(upper / "lumifrost-player.css"), WebFile("lumifrost-player.css"));
     EXPECT_FALSE(fs::exists(top / "my site"));
     EXPECT_NE(object.GetHeaderHtml().ToUtf8().find("src=\"scripts\\lib/lumifrost-player.min.js\""),
@@ -199,7 +203,7 @@ TEST_F(PublishFiles, SharedFileNameTakesTheLaterTrack) {
     Publish(Folder(site));
     EXPECT_EQ(ReadFile(site / "x.mp3"), "second");
     EXPECT_EQ(ReadFile(site / "album.jpg"), "album");
-    EXPECT_EQ(Tree(site).size(), 8u) << "no temporary file is left behind";
+    EXPECT_EQ(Tree(site).size(), 9u) << "no temporary file is left behind";
 }
 
 TEST_F(PublishFiles, MissingSourceIsSkipped) {
@@ -212,10 +216,11 @@ TEST_F(PublishFiles, MissingSourceIsSkipped) {
     object.tracks.Add(Text(src) + u"|dir|a|");                    // a folder is no file to copy
     object.tracks.Add(u"|empty|a|");
     EXPECT_EQ(Publish(Folder(site)), 1);
-    EXPECT_EQ(Tree(site), (std::set<std::string>{
-                              "good.mp3", "same.mp3", "lumifrost-player.css", "lumifrost-player.min.js",
-                              "lumifrost-player-durations.min.js", "lumifrost-player-waveform.min.js",
-                              "lumifrost-player-session.min.js", "lumifrost-player-states.min.js"}));
+    EXPECT_EQ(Tree(site),
+              (std::set<std::string>{"good.mp3", "same.mp3", "lumifrost-player.css",
+                                     "lumifrost-player.min.js", "lumifrost-player-durations.min.js",
+                                     "lumifrost-player-waveform.min.js", "lumifrost-player-session.min.js",
+                                     "lumifrost-player-states.min.js", "lumifrost-player-link.min.js"}));
     // A later track whose copy fails leaves the earlier copy, as copying in order would.
     EXPECT_EQ(ReadFile(site / "same.mp3"), "earlier");
 }
@@ -229,7 +234,7 @@ TEST_F(PublishFiles, ReplacesOldFilesWhole) {
     Publish(Folder(site));
     EXPECT_EQ(ReadFile(site / "song.mp3"), "new");
     EXPECT_EQ(ReadFile(site / "lumifrost-player.css"), WebFile("lumifrost-player.css"));
-    EXPECT_EQ(Tree(site).size(), 7u);
+    EXPECT_EQ(Tree(site).size(), 8u);
 }
 
 TEST_F(PublishFiles, ReadOnlyDestinationKeepsWhatWasThere) {

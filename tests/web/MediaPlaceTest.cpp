@@ -67,6 +67,8 @@ TEST(MediaPlace, NamesThePageAndItsOwnFilesUseGetADistinctName) {
          u"lumifrost-player-session.min-1.js"},
         {u"/a/lumifrost-player-states.min.js", u"lumifrost-player-states.min-1.js",
          u"lumifrost-player-states.min-1.js"},
+        {u"/a/lumifrost-player-link.min.js", u"lumifrost-player-link.min-1.js",
+         u"lumifrost-player-link.min-1.js"},
         // The stylesheet goes below its rule; so does a cover of its name, and meets it there.
         {u"/a/lumifrost-player.css", u"lumifrost-player-1.css", u"styles/lumifrost-player-1.css"},
         {u"/a/poppins-latin-700-normal.woff2", u"poppins-latin-700-normal-1.woff2",

@@ -9,11 +9,12 @@ import { WEBRUNTIME_DIR } from './lib/paths.mjs';
 
 // The script loads all but the first two from beside itself when a page needs them.
 const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js', 'lumifrost-player-durations.min.js',
-   'lumifrost-player-waveform.min.js', 'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js'];
+   'lumifrost-player-waveform.min.js', 'lumifrost-player-session.min.js', 'lumifrost-player-states.min.js',
+   'lumifrost-player-link.min.js'];
 const ON_DEMAND = FILES.slice(2);
 // What they are built from (bash scripts/build-web.sh).
 const SOURCES = ['lumifrost-player.css', 'lumifrost-player.js', 'lumifrost-player-durations.js', 'lumifrost-player-waveform.js',
-   'lumifrost-player-session.js', 'lumifrost-player-states.js'];
+   'lumifrost-player-session.js', 'lumifrost-player-states.js', 'lumifrost-player-link.js'];
 
 let suite;
 before(async () => {

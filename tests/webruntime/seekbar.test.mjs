@@ -16,6 +16,19 @@ after(async () => {
    await suite.shutdown();
 });
 
+// The played time as the picture shows it, in the page: while the track plays on it is the line
+// of its strip that the strip's animation has moved into view.
+const SHOWN_TIME = `() => {
+   const element = document.querySelector('.glass-current-time');
+   const strip = element.querySelector('.glass-ticker > span');
+   if (!strip) {
+      return element.textContent;
+   }
+   const lines = strip.textContent.split('\\n');
+   const moved = -new DOMMatrix(getComputedStyle(strip).transform).m42;
+   return lines[Math.round(moved / (strip.getBoundingClientRect().height / lines.length))];
+}`;
+
 // What the bar shows, as shares of the track: the slider's value, the drawn fill's right
 // edge and the drawn thumb's place, beside the element's own position (the slider keeps steps of 0.1 %).
 function bar(page) {
@@ -110,8 +123,9 @@ test('while playing, the time text, the slider and its value text move on every 
       await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);
-      const samples = await page.evaluate(() => new Promise((resolve) => {
+      const samples = await page.evaluate((source) => new Promise((resolve) => {
          const p = window.__lumifrostPlayers[0];
+         const shown = new Function(`return (${source})`)();
          const seconds = (text) => text.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
          const list = [];
          const start = p.audio.currentTime;
@@ -119,10 +133,10 @@ test('while playing, the time text, the slider and its value text move on every 
             const t = p.audio.currentTime;
             list.push({
                t,
-               text: seconds(document.querySelector('.glass-current-time').textContent),
+               text: seconds(shown()),
                value: Number(p.progress.value) * 61 / 100,
                spoken: Number((p.progress.getAttribute('aria-valuetext').match(/^(?:(\d+) minutes?,? ?)?(?:(\d+) seconds?)?/) || []).slice(1).reduce((sum, part, i) => sum + (Number(part) || 0) * (i === 0 ? 60 : 1), 0)),
-               text0: document.querySelector('.glass-current-time').textContent,
+               text0: shown(),
                spokenText: p.progress.getAttribute('aria-valuetext'),
             });
             if (t - start < 4 && !p.audio.paused) {
@@ -132,13 +146,15 @@ test('while playing, the time text, the slider and its value text move on every 
             }
          };
          requestAnimationFrame(sample);
-      }));
+      }), SHOWN_TIME);
       assert.ok(samples.length > 10, `${samples.length} samples`);
       const texts = new Set(samples.map((s) => s.text0));
       assert.ok(texts.size >= 4, `the text showed ${[...texts]}`);
       // A frame can come just before the element's report of a new second: 1.5 s of slack.
+      // The shown time runs on the compositor's clock, which may turn a second a few frames
+      // before the element's position, never more than 0.1 s; it never lags a second behind.
       for (const s of samples) {
-         assert.ok(s.text <= s.t + 0.01 && s.t - s.text < 1.5, `text ${s.text0} at ${s.t}`);
+         assert.ok(s.text <= s.t + 0.1 && s.t - s.text < 1.25, `text ${s.text0} at ${s.t}`);
          assert.ok(Math.abs(s.value - s.t) < 1.5, `value ${s.value} at ${s.t}`);
          assert.ok(s.spoken <= s.t + 0.01 && s.t - s.spoken < 1.5, `value text "${s.spokenText}" at ${s.t}`);
       }
@@ -195,6 +211,64 @@ test('the played time takes the room of its own text, for m:ss and mm:ss alike',
          const spoken = await page.locator('.glass-progress-row').ariaSnapshot();
          assert.deepEqual(spoken.match(/\d+:\d\d/g), [text, '60:00'], spoken);
       }
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});
+
+// While the track plays on, the played time is a strip moved by the compositor: it keeps the
+// room of the plain text, is hidden from screen readers (the slider's value text tells the
+// time), turns from 9:59 to 10:00 though the text widens there, and is plain text once paused.
+test('the played time runs on by itself while playing and is plain text when paused', async () => {
+   const page = await suite.open('hour');
+   try {
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '60:00');
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+      await page.evaluate(() => {
+         window.__lumifrostPlayers[0].audio.currentTime = 597.5;
+      });
+      await page.waitForFunction(() => document.querySelector('.glass-current-time .glass-ticker'));
+      const seen = await page.evaluate((source) => new Promise((resolve) => {
+         const p = window.__lumifrostPlayers[0];
+         const shown = new Function(`return (${source})`)();
+         const list = [];
+         const sample = () => {
+            const element = document.querySelector('.glass-current-time');
+            const plain = document.createElement('span');
+            plain.className = 'glass-time';
+            plain.textContent = shown();
+            element.parentNode.insertBefore(plain, element);
+            const [a, b] = [element, plain].map((e) => e.getBoundingClientRect());
+            plain.remove();
+            list.push({ t: p.audio.currentTime, text: shown(), room: [a.width - b.width, a.height - b.height],
+               hidden: !element.querySelector('.glass-ticker') || element.querySelector('.glass-ticker').getAttribute('aria-hidden') === 'true' });
+            if (p.audio.currentTime < 601 && !p.audio.paused) {
+               requestAnimationFrame(sample);
+            } else {
+               resolve(list);
+            }
+         };
+         requestAnimationFrame(sample);
+      }), SHOWN_TIME);
+      const texts = [...new Set(seen.map((s) => s.text))];
+      assert.ok(texts.includes('9:59') && texts.includes('10:00'), `the time showed ${texts}`);
+      for (const s of seen) {
+         const expected = `${Math.floor(s.t / 60)}:${String(Math.floor(s.t % 60)).padStart(2, '0')}`;
+         const near = [s.t - 1, s.t, s.t + 0.1].map((t) => `${Math.floor(t / 60)}:${String(Math.floor(t % 60)).padStart(2, '0')}`);
+         assert.ok(near.includes(s.text), `${s.text} at ${s.t} (${expected})`);
+         assert.ok(Math.abs(s.room[0]) < 0.02 && Math.abs(s.room[1]) < 0.02, `${s.text}: ${s.room} off the plain text's room`);
+         assert.ok(s.hidden, 'the strip is hidden from screen readers');
+      }
+      const spoken = await page.locator('.glass-progress-row').ariaSnapshot();
+      assert.deepEqual(spoken.match(/\d+:\d\d/g), ['60:00'], spoken);
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, false);
+      await page.waitForFunction(() => !document.querySelector('.glass-ticker') &&
+         /^\d+:\d\d$/.test(document.querySelector('.glass-current-time').textContent));
+      assert.equal(await page.evaluate(() => document.getAnimations().filter((a) => a.playState !== 'idle' &&
+         a.effect.target.closest('.glass-current-time')).length), 0, 'no animation is left behind');
       assert.deepEqual(page.problems, []);
    } finally {
       await suite.close(page);

@@ -524,6 +524,56 @@
       return Math.abs(shown * audio.duration - audio.currentTime) > 0.25 * audio.playbackRate;
    }
 
+   // --- View: the played time ---
+   //
+   // While the track plays on, the played time is one strip of the times to come, moved line
+   // by line by a stepped compositor animation: it changes each second without the page's
+   // thread, and the slider's value text tells the time to assistive technology meanwhile. A
+   // strip ends before the minutes gain a figure, which would widen it. Stopped, it is plain
+   // text again.
+
+   // True when the strip shows the time.
+   function showTicker(player) {
+      var state = extras.get(player);
+      var element = player.current;
+      var audio = player.audio;
+      var now = audio.currentTime;
+      var rate = audio.playbackRate;
+      var ticker = state.ticker || {};
+      var moving = advancing(player) && element.animate;
+      if (moving && ticker.rate === rate && ticker.node.parentNode === element && now < ticker.end &&
+         Math.abs(ticker.first + ticker.animation.currentTime * rate / 1000 - now) < 0.25 * rate) {
+         return true;
+      }
+      if (ticker.animation) {
+         ticker.animation.cancel();
+      }
+      state.ticker = null;
+      if (!moving) {
+         return false;
+      }
+      var first = Math.floor(now);
+      var end = Math.min(first + 600, Math.floor(audio.duration) + 1);
+      var lines = [];
+      for (var second = first; second < end && formatTime(second).length === formatTime(first).length; second++) {
+         lines.push(formatTime(second));
+      }
+      var node = document.createElement('span');
+      var strip = node.appendChild(document.createElement('span'));
+      node.className = 'glass-ticker';
+      node.setAttribute('aria-hidden', 'true');
+      // The last time twice: at its end the strip stands on it, not past it, until it is
+      // made anew.
+      strip.textContent = lines.concat(lines[lines.length - 1]).join('\n');
+      var animation = strip.animate([{ transform: 'none' }, { transform: 'translateY(' + -100 * lines.length / (lines.length + 1) + '%)' }],
+         { duration: lines.length * 1000 / rate, easing: 'steps(' + lines.length + ')', fill: 'forwards' });
+      animation.currentTime = (now - first) * 1000 / rate;
+      state.ticker = { node: node, animation: animation, rate: rate, first: first, end: second };
+      element.textContent = '';
+      element.appendChild(node);
+      return true;
+   }
+
    function showBuffered(player) {
       var audio = player.audio;
       var end = 0;
@@ -542,7 +592,8 @@
       var now = Date.now();
       // Spoken at most once a second while the position runs on or is dragged (the next
       // report of the position writes what was held back); a jump or a stop at once.
-      if (!force && now - state.valueTextTime < 1000 && (state.held || advancing(player))) {
+      state.textHeld = !force && now - state.valueTextTime < 1000 && (state.held || advancing(player));
+      if (state.textHeld) {
          return;
       }
       var text = describeTime(audio.currentTime);
@@ -1108,30 +1159,21 @@
       return factsOf(player).resume && !!player.root.id;
    }
 
-   // "83", "1:23", "1:02:03" or "83.5" in seconds, else NaN.
-   function parseTime(text) {
-      if (!/^\d+(:\d+)*(\.\d+)?$/.test(text)) {
-         return NaN;
-      }
-      return text.split(':').reduce(function (sum, part) {
-         return sum * 60 + Number(part);
-      }, 0);
-   }
+   // The parser of the address's fragment comes from this file beside the script, loaded only
+   // for a fragment that may name a track or a time.
+   var LINK_NAME = 'lumifrost-player-link.min.js';
 
-   // { track (from 1), time } of an address's fragment, or null when it names neither.
-   function parseLink(hash) {
-      var link = { track: null, time: null };
-      hash.replace(/^#/, '').split('&').forEach(function (pair) {
-         var at = pair.indexOf('=');
-         var key = at < 0 ? pair : pair.slice(0, at);
-         var value = at < 0 ? '' : pair.slice(at + 1);
-         if (key === 't' && isFinite(parseTime(value))) {
-            link.time = parseTime(value);
-         } else if (key === 'track' && /^\d+$/.test(value) && Number(value) >= 1) {
-            link.track = Number(value);
-         }
+   // Calls back with the { track (from 1), time } the address names, or null.
+   function readLink(callback) {
+      var hash = window.location.hash;
+      if (!/(^#|&)(t|track)=/.test(hash)) {
+         callback(null);
+         return;
+      }
+      loadBeside(LINK_NAME, function () {
+         var parse = window.LumifrostPlayer.parseLink;
+         callback(parse ? parse(hash) : null);
       });
-      return link.track !== null || link.time !== null ? link : null;
    }
 
    function applyLink(player, link) {
@@ -1235,34 +1277,39 @@
          return;
       }
       bindResume(player);
-      var link = null;
-      if (!linkTaken) {
-         linkTaken = true;
-         link = parseLink(window.location.hash);
-         window.addEventListener('hashchange', function () {
-            var again = parseLink(window.location.hash);
-            if (again) {
-               applyLink(player, again);
-            }
-         });
-      }
-      if (link) {
-         applyLink(player, link);
-      } else {
-         var saved = readResume(player);
-         if (saved) {
-            if (saved.index !== player.currentIndex) {
-               player.load(saved.index, false);
-            }
-            if (saved.volume !== null) {
-               setLevel(player, saved.volume);
-            }
-            if (saved.time > 0) {
-               setPending(player, saved.time);
+      var start = function (link) {
+         if (link) {
+            applyLink(player, link);
+         } else {
+            var saved = readResume(player);
+            if (saved) {
+               if (saved.index !== player.currentIndex) {
+                  player.load(saved.index, false);
+               }
+               if (saved.volume !== null) {
+                  setLevel(player, saved.volume);
+               }
+               if (saved.time > 0) {
+                  setPending(player, saved.time);
+               }
             }
          }
+         // Nothing is saved before: the saved place stays for a link that fails.
+         state.resumed = true;
+      };
+      if (linkTaken) {
+         start(null);
+         return;
       }
-      state.resumed = true;
+      linkTaken = true;
+      readLink(start);
+      window.addEventListener('hashchange', function () {
+         readLink(function (link) {
+            if (link) {
+               applyLink(player, link);
+            }
+         });
+      });
    }
 
    function LumifrostPlayer(selector) {
@@ -1422,8 +1469,16 @@
          });
       }
 
+      // Every other change of the position comes with an event of its own (seeking, pause,
+      // rate, ...): while it runs on, the shown second is all that can change, besides a
+      // value text held back.
       audio.addEventListener('timeupdate', function () {
-         self.update();
+         var state = extras.get(self);
+         var second = Math.floor(audio.currentTime);
+         if (second !== state.second || state.textHeld) {
+            state.second = second;
+            self.update();
+         }
       });
       audio.addEventListener('loadedmetadata', function () {
          self.update();
@@ -1598,7 +1653,9 @@
       }
       // Texts change once a second; writing them only then spares the layout.
       var time = formatTime(audio.currentTime);
-      setText(this.current, time);
+      if (this.current && !showTicker(this)) {
+         setText(this.current, time);
+      }
       setText(this.duration, formatTime(audio.duration));
       if (this.progress) {
          var known = isFinite(audio.duration) && audio.duration > 0;
