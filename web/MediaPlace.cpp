@@ -237,8 +237,8 @@ size_t CMediaPlacer::AddressAttributeRoom(size_t pathLength) const {
     return m_sharedAttribute.size() + m_longestSubFolderAttribute + 6 * (pathLength + 2);
 }
 
-char16_t* CMediaPlacer::WriteAddressAttribute(char16_t* out, std::u16string_view path) const {
-    if (HasWebScheme(path)) {
+char16_t* CMediaPlacer::WriteAddressAttribute(char16_t* out, std::u16string_view path, bool mayBeWeb) const {
+    if (mayBeWeb && HasWebScheme(path)) {
         return WriteHtmlAttribute(out, path);
     }
     out = WriteText(out, m_sharedAttribute);

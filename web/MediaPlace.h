@@ -60,8 +60,9 @@ public:
     // Place(path).address, escaped for a double-quoted HTML attribute, onto the end of out.
     void AppendAddressAttribute(std::u16string& out, std::u16string_view path) const;
     // The same written from out on, which has AddressAttributeRoom of the path's length; the
-    // end of what was written.
-    char16_t* WriteAddressAttribute(char16_t* out, std::u16string_view path) const;
+    // end of what was written. A caller that has seen no colon fifth or later in the path
+    // knows it for no web address (mayBeWeb false).
+    char16_t* WriteAddressAttribute(char16_t* out, std::u16string_view path, bool mayBeWeb = true) const;
     size_t AddressAttributeRoom(size_t pathLength) const;
 
 private:
