@@ -18,7 +18,10 @@ namespace {
 // with what the escaping and addressing of each needs to know: one pass over the entry, eight
 // characters at a time where the processor compares them together.
 struct CEntryFields {
-    std::u16string_view field[4];
+    // Starts and lengths apart: a view stored as two halves and read back whole would wait
+    // for both stores.
+    const char16_t* starts[4] = {};
+    size_t lengths[4] = {};
     bool marked[4] = {};    // has "&", "<" or ">"
     bool quoted[4] = {};    // has a double quote
     bool colonLate[4] = {}; // has a colon fifth or later, as "http:" and "https:" have theirs
@@ -32,7 +35,8 @@ struct CEntryFields {
         auto take = [&](const char16_t* p) {
             switch (*p) {
             case u'|':
-                field[n++] = std::u16string_view(start, static_cast<size_t>(p - start));
+                starts[n] = start;
+                lengths[n++] = static_cast<size_t>(p - start);
                 start = p + 1;
                 return n < 4;
             case u'"':
@@ -72,25 +76,30 @@ struct CEntryFields {
                 return;
             }
         }
-        field[n] = std::u16string_view(start, static_cast<size_t>(end - start));
+        starts[n] = start;
+        lengths[n] = static_cast<size_t>(end - start);
+    }
+
+    std::u16string_view Field(int i) const {
+        return std::u16string_view(starts[i], lengths[i]);
     }
 
     // The field escaped for a double-quoted attribute.
     char16_t* WriteFieldAttribute(char16_t* out, int i) const {
-        return marked[i] || quoted[i] ? WriteHtmlAttribute(out, field[i]) : WriteText(out, field[i]);
+        return marked[i] || quoted[i] ? WriteHtmlAttribute(out, Field(i)) : WriteText(out, Field(i));
     }
     // The field escaped as element text; without a quote that is its attribute form, written
     // before at [attribute, attributeEnd).
     char16_t* WriteFieldText(char16_t* out, int i, const char16_t* attribute,
                              const char16_t* attributeEnd) const {
         if (!marked[i]) {
-            return WriteText(out, field[i]);
+            return WriteText(out, Field(i));
         }
         if (!quoted[i]) {
             return WriteText(out,
                              std::u16string_view(attribute, static_cast<size_t>(attributeEnd - attribute)));
         }
-        return WriteHtmlText(out, field[i]);
+        return WriteHtmlText(out, Field(i));
     }
 };
 } // namespace
@@ -123,8 +132,8 @@ constexpr size_t kFixed = kOpen.size() + kTitle.size() + kCover.size() + kUrl.si
 // One button from out on, which has room for it; the end of what was written.
 char16_t* WriteTrackButton(char16_t* out, const CMediaPlacer& placer, std::u16string_view line) {
     const CEntryFields entry(line);
-    const std::u16string_view url = entry.field[CTrackEntry::kUrl];
-    const std::u16string_view cover = entry.field[CTrackEntry::kCover];
+    const std::u16string_view url = entry.Field(CTrackEntry::kUrl);
+    const std::u16string_view cover = entry.Field(CTrackEntry::kCover);
     out = WriteText(out, kOpen);
     const char16_t* const artist = out;
     out = entry.WriteFieldAttribute(out, CTrackEntry::kArtist);
