@@ -318,6 +318,7 @@ TEST(Markup, EveryButtonOfALongListIsItsFieldsEscaped) {
         const std::u16string url = i % 7 == 0   ? u"HTTP://x/" + run + n + u".mp3"
                                    : i % 7 == 1 ? u"C:\\site\\index.html"
                                    : i % 7 == 2 ? u"/m/" + run + u"/" + n + run + u".MP3"
+                                   : i % 7 == 3 ? u"C:\\m\\see hTTps:" + n + run + u".mp3"
                                                 : u"C:\\m\\sub/" + n + u"\\t" + run + u".mp3";
         const std::u16string title = i % 3 == 0 ? u"Title " + n : run + u"T" + run;
         const std::u16string artist = i % 4 == 0 ? std::u16string() : u"A \"" + n + u"\" & " + run;
