@@ -2,6 +2,8 @@
 
 #include "web/TextScan.h"
 
+#include <cstring>
+
 namespace {
 // Bit c is set for each special character c below 64: '"' (34), '&' (38), '<' (60), '>' (62).
 constexpr unsigned long long kTextSpecials = (1ULL << u'&') | (1ULL << u'<') | (1ULL << u'>');
@@ -45,6 +47,31 @@ template <unsigned long long Specials> void AppendEscaped(std::u16string& out, s
     out.append(from, static_cast<size_t>(end - from));
 }
 
+// The entities padded to six characters, so that each is copied as one block; the room of
+// six per character takes the padding.
+struct CEntity {
+    char16_t text[6];
+    unsigned length;
+};
+constexpr CEntity kAmp{{u'&', u'a', u'm', u'p', u';', u' '}, 5};
+constexpr CEntity kLt{{u'&', u'l', u't', u';', u' ', u' '}, 4};
+constexpr CEntity kGt{{u'&', u'g', u't', u';', u' ', u' '}, 4};
+constexpr CEntity kQuot{{u'&', u'q', u'u', u'o', u't', u';'}, 6};
+
+template <unsigned long long Specials> char16_t* WriteEscaped(char16_t* out, std::u16string_view in) {
+    const char16_t* const end = in.data() + in.size();
+    const char16_t* from = in.data();
+    for (const char16_t* p = FindSpecial<Specials>(from, end); p != end;
+         p = FindSpecial<Specials>(from, end)) {
+        out = WriteText(out, std::u16string_view(from, static_cast<size_t>(p - from)));
+        const CEntity& entity = *p == u'&' ? kAmp : *p == u'<' ? kLt : *p == u'>' ? kGt : kQuot;
+        std::memcpy(out, entity.text, sizeof entity.text);
+        out += entity.length;
+        from = p + 1;
+    }
+    return WriteText(out, std::u16string_view(from, static_cast<size_t>(end - from)));
+}
+
 template <unsigned long long Specials> CString Escaped(const CString& text) {
     const std::u16string& in = text.Str();
     const char16_t* const end = in.data() + in.size();
@@ -72,6 +99,14 @@ void AppendHtmlText(std::u16string& out, std::u16string_view text) {
 
 void AppendHtmlAttribute(std::u16string& out, std::u16string_view text) {
     AppendEscaped<kAttributeSpecials>(out, text);
+}
+
+char16_t* WriteHtmlText(char16_t* out, std::u16string_view text) {
+    return WriteEscaped<kTextSpecials>(out, text);
+}
+
+char16_t* WriteHtmlAttribute(char16_t* out, std::u16string_view text) {
+    return WriteEscaped<kAttributeSpecials>(out, text);
 }
 
 CString EscapeCssString(const CString& text) {

@@ -29,12 +29,8 @@ bool HasWebScheme(std::u16string_view text) {
 }
 
 std::u16string_view NameOfPath(std::u16string_view path) {
-    for (size_t i = path.size(); i > 0; --i) {
-        if (path[i - 1] == u'\\' || path[i - 1] == u'/') {
-            return path.substr(i);
-        }
-    }
-    return path;
+    const char16_t* const separator = FindLastOf<u'\\', u'/'>(path.data(), path.data() + path.size());
+    return separator ? path.substr(static_cast<size_t>(separator + 1 - path.data())) : path;
 }
 
 bool EqualsLower(std::u16string_view text, std::u16string_view lower) {
@@ -75,21 +71,22 @@ void AppendAddressOfFileName(std::u16string& out, std::u16string_view name) {
     out.append(from, static_cast<size_t>(end - from));
 }
 
-// The same, escaped for a double-quoted attribute as well, in one pass.
-void AppendAddressOfFileNameAttribute(std::u16string& out, std::u16string_view name) {
+// The same, escaped for a double-quoted attribute as well, in one pass, from out on, which
+// has room for six characters per character of the name; the end of what was written.
+char16_t* WriteAddressOfFileNameAttribute(char16_t* out, std::u16string_view name) {
     const char16_t* const end = name.data() + name.size();
     const char16_t* from = name.data();
     for (const char16_t* p = FindAnyOf<u'%', u'#', u'?', u'&', u'<', u'>', u'"'>(from, end); p != end;
          p = FindAnyOf<u'%', u'#', u'?', u'&', u'<', u'>', u'"'>(from, end)) {
-        out.append(from, static_cast<size_t>(p - from));
+        out = WriteText(out, std::u16string_view(from, static_cast<size_t>(p - from)));
         if (const char16_t* code = PercentCode(*p)) {
-            out.append(code, 3);
+            out = WriteText(out, std::u16string_view(code, 3));
         } else {
-            AppendHtmlAttribute(out, std::u16string_view(p, 1));
+            out = WriteHtmlAttribute(out, std::u16string_view(p, 1));
         }
         from = p + 1;
     }
-    out.append(from, static_cast<size_t>(end - from));
+    return WriteText(out, std::u16string_view(from, static_cast<size_t>(end - from)));
 }
 
 // What the host's local-fonts option writes into the page's "fonts" folder.
@@ -159,6 +156,7 @@ CMediaPlacer::CMediaPlacer(const CStringArray& publishFolders, std::u16string_vi
         }
         AppendHtmlAttribute(parsed.subFolderAttribute, parsed.subFolder);
         parsed.subFolderAttribute += u'/';
+        m_longestSubFolderAttribute = std::max(m_longestSubFolderAttribute, parsed.subFolderAttribute.size());
         m_rules.push_back(std::move(parsed));
     }
 }
@@ -166,8 +164,7 @@ CMediaPlacer::CMediaPlacer(const CStringArray& publishFolders, std::u16string_vi
 CMediaPlacer::CMediaPlacer(const CPublishSetup& setup)
     : CMediaPlacer(setup.publishFolders, setup.sharedFolder.Str()) {}
 
-const CMediaPlacer::Rule* CMediaPlacer::RuleOf(std::u16string_view path) const {
-    const std::u16string_view name = NameOfPath(path);
+const CMediaPlacer::Rule* CMediaPlacer::RuleOfName(std::u16string_view name) const {
     const size_t dot = name.rfind(u'.');
     if (dot == std::u16string_view::npos) {
         return nullptr;
@@ -182,7 +179,7 @@ const CMediaPlacer::Rule* CMediaPlacer::RuleOf(std::u16string_view path) const {
 }
 
 std::u16string_view CMediaPlacer::SubFolderOf(std::u16string_view path) const {
-    const Rule* rule = RuleOf(path);
+    const Rule* rule = RuleOfName(NameOfPath(path));
     return rule ? std::u16string_view(rule->subFolder) : std::u16string_view();
 }
 
@@ -235,21 +232,30 @@ CMediaPlace CMediaPlacer::Place(std::u16string_view path) const {
     return place;
 }
 
-void CMediaPlacer::AppendAddressAttribute(std::u16string& out, std::u16string_view path) const {
-    if (HasWebScheme(path)) {
-        AppendHtmlAttribute(out, path);
-        return;
+size_t CMediaPlacer::AddressAttributeRoom(size_t pathLength) const {
+    // A reserved name grows by "-1"; every character escapes to at most six.
+    return m_sharedAttribute.size() + m_longestSubFolderAttribute + 6 * (pathLength + 2);
+}
+
+char16_t* CMediaPlacer::WriteAddressAttribute(char16_t* out, std::u16string_view path, bool mayBeWeb) const {
+    if (mayBeWeb && HasWebScheme(path)) {
+        return WriteHtmlAttribute(out, path);
     }
-    out += m_sharedAttribute;
-    const Rule* rule = RuleOf(path);
+    out = WriteText(out, m_sharedAttribute);
+    const std::u16string_view name = NameOfPath(path);
+    const Rule* rule = RuleOfName(name);
     const std::u16string_view subFolder = rule ? std::u16string_view(rule->subFolder) : std::u16string_view();
     if (rule && !subFolder.empty()) {
-        out += rule->subFolderAttribute;
+        out = WriteText(out, rule->subFolderAttribute);
     }
-    const std::u16string_view name = NameOfPath(path);
     if (IsReserved(name, subFolder)) {
-        AppendAddressOfFileNameAttribute(out, PublishedFileName(name, subFolder).Str());
-    } else {
-        AppendAddressOfFileNameAttribute(out, name);
+        return WriteAddressOfFileNameAttribute(out, PublishedFileName(name, subFolder).Str());
     }
+    return WriteAddressOfFileNameAttribute(out, name);
+}
+
+void CMediaPlacer::AppendAddressAttribute(std::u16string& out, std::u16string_view path) const {
+    const size_t at = out.size();
+    out.resize(at + AddressAttributeRoom(path.size()));
+    out.resize(static_cast<size_t>(WriteAddressAttribute(out.data() + at, path) - out.data()));
 }

@@ -59,6 +59,11 @@ public:
     CMediaPlace Place(std::u16string_view path) const;
     // Place(path).address, escaped for a double-quoted HTML attribute, onto the end of out.
     void AppendAddressAttribute(std::u16string& out, std::u16string_view path) const;
+    // The same written from out on, which has AddressAttributeRoom of the path's length; the
+    // end of what was written. A caller that has seen no colon fifth or later in the path
+    // knows it for no web address (mayBeWeb false).
+    char16_t* WriteAddressAttribute(char16_t* out, std::u16string_view path, bool mayBeWeb = true) const;
+    size_t AddressAttributeRoom(size_t pathLength) const;
 
 private:
     bool IsReserved(std::u16string_view name, std::u16string_view subFolder) const;
@@ -69,8 +74,9 @@ private:
         std::u16string subFolder;
         std::u16string subFolderAttribute; // escaped for an attribute, with its "/"
     };
-    const Rule* RuleOf(std::u16string_view path) const;
+    const Rule* RuleOfName(std::u16string_view name) const;
     std::vector<Rule> m_rules; // the last rule first: the last one for an extension counts
+    size_t m_longestSubFolderAttribute = 0;
     std::u16string m_shared;
     std::u16string m_sharedAttribute;
 };

@@ -15,11 +15,20 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cctype>
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -545,5 +554,133 @@ TEST(GlyphSvgFileChanges, ThreadsAtOnceDrawAloneAndSeeAChange) {
     EXPECT_EQ(wrong[kFirst].load(), 0);
     EXPECT_EQ(wrong[kReplaced].load(), 0);
     EXPECT_EQ(wrong[kBack].load(), 0);
+    fs::remove_all(base);
+}
+
+namespace {
+// Runs the steps in a forked child; true when they all held there.
+bool InChild(const std::function<bool()>& steps) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(steps() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Makes io_uring_setup fail in this process, as a filter of system calls or an older
+// kernel does.
+bool RefuseIoUring() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+           syscall(__NR_io_uring_setup, 1u, nullptr) < 0;
+}
+} // namespace
+
+// Changes made elsewhere than by this thread's own calls: by a child process, by a thread
+// that tells of it through memory alone, after a fork on either side, and where the
+// process may not use io_uring. Each is seen by the next call.
+TEST(GlyphSvgFileChanges, ChangesFromElsewhereAreSeen) {
+    const std::string first = FontAwesomeFont();
+    const std::string second = TestIconsFont(); // no glyph at Font Awesome's glass
+    ASSERT_FALSE(first.empty());
+    std::random_device seed;
+    const fs::path base = fs::temp_directory_path() / ("lumifrost-glyph-elsewhere-" + std::to_string(seed()));
+    fs::create_directories(base / "fonts");
+    const fs::path file = base / "fonts" / "fontawesome-webfont.ttf";
+    auto put = [&](const std::string& font) {
+        fs::copy_file(font, file, fs::copy_options::overwrite_existing);
+    };
+    auto replace = [&](const std::string& font) {
+        fs::copy_file(font, base / "fonts" / "next.tmp", fs::copy_options::overwrite_existing);
+        fs::rename(base / "fonts" / "next.tmp", file);
+    };
+    put(first);
+    CKyvaneExtension object;
+    object.SetFontLibraryFolder(u"", Wide((base / "fonts").string() + "/"));
+    object.iconFontFamily = u"Font Awesome";
+    const CString glass = object.GetIconSVG(u"glass");
+    ASSERT_FALSE(glass.IsEmpty());
+    auto drawsFirst = [&] { return object.GetIconSVG(u"glass") == glass; };
+    auto drawsSecond = [&] { return object.GetIconSVG(u"glass").IsEmpty(); };
+
+    // A child process that has finished writing.
+    ASSERT_TRUE(InChild([&] { return put(second), true; }));
+    EXPECT_TRUE(drawsSecond()) << "written in place by a child";
+    ASSERT_TRUE(InChild([&] { return replace(first), true; }));
+    EXPECT_TRUE(drawsFirst()) << "renamed over by a child";
+
+    // A thread whose writes are known here only by an atomic, waited for without a call.
+    {
+        std::atomic<int> asked{0}, done{0};
+        constexpr int kRounds = 40;
+        std::thread writer([&] {
+            for (int round = 1; round <= kRounds; ++round) {
+                while (asked.load(std::memory_order_acquire) != round) {
+                }
+                const std::string& font = round % 2 ? second : first;
+                round % 4 < 2 ? put(font) : replace(font);
+                done.store(round, std::memory_order_release);
+            }
+        });
+        int wrong = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+            // The faces of the file as it is are kept before each change.
+            wrong += (round % 2 ? drawsFirst() : drawsSecond()) ? 0 : 1;
+            asked.store(round, std::memory_order_release);
+            while (done.load(std::memory_order_acquire) != round) {
+            }
+            wrong += (round % 2 ? drawsSecond() : drawsFirst()) ? 0 : 1;
+        }
+        writer.join();
+        EXPECT_EQ(wrong, 0) << "changed by a thread";
+    }
+    ASSERT_TRUE(drawsFirst());
+
+    // Forked with the faces kept: the child draws and sees its own changes, and the parent
+    // sees the change the child leaves behind.
+    EXPECT_TRUE(InChild([&] {
+        if (!drawsFirst()) {
+            return false;
+        }
+        put(second);
+        if (!drawsSecond()) {
+            return false;
+        }
+        replace(first);
+        if (!drawsFirst()) {
+            return false;
+        }
+        put(second);
+        return true;
+    })) << "in a forked child";
+    EXPECT_TRUE(drawsSecond()) << "left changed by a forked child";
+    put(first);
+    EXPECT_TRUE(drawsFirst());
+
+    // Where io_uring cannot be had, on a thread that has no faces yet.
+    EXPECT_TRUE(InChild([&] {
+        if (!RefuseIoUring()) {
+            return false;
+        }
+        bool held = true;
+        std::thread([&] {
+            held = drawsFirst() && drawsFirst();
+            put(second);
+            held = held && drawsSecond();
+            replace(first);
+            held = held && drawsFirst();
+            InChild([&] { return put(second), true; });
+            held = held && drawsSecond();
+        }).join();
+        return held;
+    })) << "without io_uring";
     fs::remove_all(base);
 }

@@ -300,3 +300,58 @@ TEST(Markup, InfoBlockHoldsTitleAndArtistAsSwitched) {
         EXPECT_EQ(block, c.block) << c.name;
     }
 }
+
+// Every button of a long list, whatever its fields hold, reads as its parts escaped one by
+// one: short and very long entries, nothing but special characters, reserved names, and
+// special characters in the shared folder and the rules.
+TEST(Markup, EveryButtonOfALongListIsItsFieldsEscaped) {
+    CKyvaneExtension o;
+    o.tracks.RemoveAll();
+    o.publishFolders.Add(u"mp3|Au\"dio&");
+    o.publishFolders.Add(u"jpg|");
+    o.sharedFolder = u"sh<a>red\"/";
+    const std::u16string specials = u"&<>\"%#?";
+    std::vector<std::u16string> fields[4];
+    for (int i = 0; i < 700; ++i) {
+        std::u16string run(static_cast<size_t>(i % 5 == 0 ? 40 * i : i % 13), specials[i % specials.size()]);
+        const std::u16string n = CString::FromUtf8(std::to_string(i)).Str();
+        const std::u16string url = i % 7 == 0   ? u"HTTP://x/" + run + n + u".mp3"
+                                   : i % 7 == 1 ? u"C:\\site\\index.html"
+                                   : i % 7 == 2 ? u"/m/" + run + u"/" + n + run + u".MP3"
+                                   : i % 7 == 3 ? u"C:\\m\\see hTTps:" + n + run + u".mp3"
+                                                : u"C:\\m\\sub/" + n + u"\\t" + run + u".mp3";
+        const std::u16string title = i % 3 == 0 ? u"Title " + n : run + u"T" + run;
+        const std::u16string artist = i % 4 == 0 ? std::u16string() : u"A \"" + n + u"\" & " + run;
+        const std::u16string cover = i % 2 ? u"D:\\c\\" + run + u"c.jpg" : std::u16string();
+        fields[0].push_back(url);
+        fields[1].push_back(title);
+        fields[2].push_back(artist);
+        fields[3].push_back(cover);
+        o.tracks.Add(CString(url + u"|" + title + u"|" + artist + u"|" + cover));
+    }
+    const CString root(u"/site/");
+    const CPublishSetup setup{o.publishFolders, root, o.sharedFolder};
+    auto address = [&](const std::u16string& path) {
+        return EscapeHtmlAttribute(PlaceOfMedia(setup, CString(path)).address).ToUtf8();
+    };
+    std::vector<std::string> buttons;
+    for (const std::string& line : Lines(o.GetHtml(u""))) {
+        if (line.rfind("         <button type=\"button\" class=\"glass-track\"", 0) == 0) {
+            buttons.push_back(line);
+        }
+    }
+    ASSERT_EQ(buttons.size(), fields[0].size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const CString title(fields[1][i]), artist(fields[2][i]);
+        const std::string want =
+            "         <button type=\"button\" class=\"glass-track\" data-artist=\"" +
+            EscapeHtmlAttribute(artist).ToUtf8() + "\" data-title=\"" + EscapeHtmlAttribute(title).ToUtf8() +
+            "\" data-cover=\"" + (fields[3][i].empty() ? std::string() : address(fields[3][i])) +
+            "\" data-url=\"" + address(fields[0][i]) +
+            "\"><span class=\"glass-track-info\"><span class=\"glass-track-title\">" +
+            EscapeHtmlText(title).ToUtf8() + "</span><span class=\"glass-track-artist\">" +
+            EscapeHtmlText(artist).ToUtf8() +
+            "</span></span><span class=\"glass-track-duration\">--:--</span></button>";
+        EXPECT_EQ(buttons[i], want) << "track " << i;
+    }
+}

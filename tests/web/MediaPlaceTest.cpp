@@ -112,3 +112,26 @@ TEST(MediaPlace, PlacerWritesTheEscapedAddressThatPlaceOfMediaGives) {
             << CString(path).ToUtf8();
     }
 }
+
+// The name after the last separator, wherever in a short or long path that separator is.
+TEST(MediaPlace, FileNameIsAfterTheLastSeparatorAnywhere) {
+    for (size_t length = 0; length <= 40; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            for (const char16_t separator : {u'\\', u'/'}) {
+                std::u16string path(length, u'a');
+                for (size_t i = 0; i < length; ++i) {
+                    path[i] = static_cast<char16_t>(u'a' + i % 26);
+                }
+                if (at < length) {
+                    path[at] = separator;
+                    if (at >= 3) {
+                        path[at / 3] = separator == u'/' ? u'\\' : u'/'; // an earlier one of the other kind
+                    }
+                }
+                const size_t last = path.find_last_of(u"\\/");
+                const std::u16string name = last == std::u16string::npos ? path : path.substr(last + 1);
+                EXPECT_EQ(FileNameOfPath(CString(path)), CString(name)) << CString(path).ToUtf8();
+            }
+        }
+    }
+}
