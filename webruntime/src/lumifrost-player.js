@@ -540,7 +540,8 @@
       var now = audio.currentTime;
       var rate = audio.playbackRate;
       var ticker = state.ticker || {};
-      var moving = advancing(player) && element.animate;
+      // A browser without the lh unit would show the whole strip.
+      var moving = advancing(player) && element.animate && window.CSS && window.CSS.supports('height:1lh');
       if (moving && ticker.rate === rate && ticker.node.parentNode === element && now < ticker.end &&
          Math.abs(ticker.first + ticker.animation.currentTime * rate / 1000 - now) < 0.25 * rate) {
          return true;
