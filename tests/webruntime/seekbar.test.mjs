@@ -32,8 +32,9 @@ const SHOWN_TIME = `() => {
 // What the bar shows, as shares of the track: the slider's value, the drawn fill's right
 // edge and the drawn thumb's place, beside the element's own position (the slider keeps steps of 0.1 %).
 function bar(page) {
-   return page.evaluate(() => {
+   return page.evaluate((source) => {
       const p = window.__lumifrostPlayers[0];
+      const shown = new Function(`return (${source})`)();
       const track = document.querySelector('.glass-seek').getBoundingClientRect();
       const fill = document.querySelector('.glass-seek-fill').getBoundingClientRect();
       const rail = document.querySelector('.glass-seek-rail').getBoundingClientRect();
@@ -44,11 +45,11 @@ function bar(page) {
          value: Number(p.progress.value) / 100,
          fill: (fill.right - track.left) / track.width,
          thumb: (knob.left - rail.left) / rail.width,
-         text: document.querySelector('.glass-current-time').textContent,
+         text: shown(),
          expected: `${Math.floor(t / 60)}:${String(Math.floor(t % 60)).padStart(2, '0')}`,
          moving: document.getAnimations().some((a) => a.effect.target.classList.contains('glass-seek-fill') && a.playState === 'running'),
       };
-   });
+   }, SHOWN_TIME);
 }
 
 // Within `seconds` of the position, as a share of the 61 s track.
@@ -69,14 +70,16 @@ test('the bar follows playback, jumps with a seek and stands exact on pause', as
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);
 
-      // Playing: the fill and thumb are moving, and every part stays close to the position.
+      // Playing: the fill and thumb are moving, and every part stays close to the position; the
+      // slider's value does while the slider has the keyboard's focus.
       const following = () => {
          const p = window.__lumifrostPlayers[0];
          const t = p.audio.currentTime;
          const track = document.querySelector('.glass-seek').getBoundingClientRect();
          const fill = document.querySelector('.glass-seek-fill').getBoundingClientRect();
          const share = (fill.right - track.left) / track.width;
-         return t > 3 && Math.abs(Number(p.progress.value) / 100 - t / 61) <= 1.5 / 61 && Math.abs(share - t / 61) <= 1 / 61;
+         const value = document.activeElement !== p.progress || Math.abs(Number(p.progress.value) / 100 - t / 61) <= 1.5 / 61;
+         return t > 3 && value && Math.abs(share - t / 61) <= 1 / 61;
       };
       await waitBar(page, following, 'playing past 3 s');
       let b = await bar(page);
@@ -116,13 +119,15 @@ test('the bar follows playback, jumps with a seek and stands exact on pause', as
 });
 
 // The time text, the slider's value and its spoken value, sampled on every frame for a few
-// seconds of playing: each follows the element's position at the second's pace, none lags.
+// seconds of playing with the slider in the keyboard's focus: each follows the element's
+// position at the second's pace, none lags.
 test('while playing, the time text, the slider and its value text move on every second', async () => {
    const page = await suite.open('long');
    try {
       await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
       await click(page, '.glass-play-pause');
       await waitPlaying(page, true);
+      await page.focus('.glass-progress');
       const samples = await page.evaluate((source) => new Promise((resolve) => {
          const p = window.__lumifrostPlayers[0];
          const shown = new Function(`return (${source})`)();
@@ -263,6 +268,13 @@ test('the played time runs on by itself while playing and is plain text when pau
       }
       const spoken = await page.locator('.glass-progress-row').ariaSnapshot();
       assert.deepEqual(spoken.match(/\d+:\d\d/g), ['60:00'], spoken);
+      // The slider's value, left to stand while it plays on, is exact when the keyboard comes.
+      await page.focus('.glass-progress');
+      const at = await page.evaluate(() => {
+         const p = window.__lumifrostPlayers[0];
+         return { value: Number(p.progress.value) * 3600 / 100, t: p.audio.currentTime };
+      });
+      assert.ok(Math.abs(at.value - at.t) < 1.5, `value ${at.value} at ${at.t}`);
       await click(page, '.glass-play-pause');
       await waitPlaying(page, false);
       await page.waitForFunction(() => !document.querySelector('.glass-ticker') &&

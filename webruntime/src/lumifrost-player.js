@@ -1662,12 +1662,15 @@
          var known = isFinite(audio.duration) && audio.duration > 0;
          var percent = known ? audio.currentTime * 100 / audio.duration : 0;
          // The thumb under the visitor's finger stays where they hold it. While the track
-         // plays on, the slider's value follows the shown second and the drawing moves by
-         // itself; each write lays out the slider. A jump or a stop is written at once.
+         // plays on, the drawing moves by itself and the value text tells the time; the value,
+         // each write of which lays out the slider and costs a frame, follows the shown second
+         // only while the slider has the focus (it is made exact when the focus comes). A jump
+         // or a stop is written at once.
          var state = extras.get(this);
          var moving = advancing(this);
          var jump = Math.abs(percent - state.valuePercent) * (known ? audio.duration : 0) / 100;
-         if (!state.held && percent !== state.valuePercent && (!moving || time !== state.valueTime || !(jump < 1.5))) {
+         if (!state.held && percent !== state.valuePercent &&
+            (!moving || (document.activeElement === this.progress && (time !== state.valueTime || !(jump < 1.5))))) {
             this.progress.value = percent;
             state.valuePercent = percent;
             state.valueTime = time;
