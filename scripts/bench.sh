@@ -40,8 +40,16 @@ run bench_ArchiveBench 'BM_RecordStore|BM_RecordLoad$|BM_MemcpyOfRecord$'
 run bench_WebOutput 'BM_HtmlAndCss/|BM_MemcpyOfOutput/'
 run bench_PreviewDraw 'BM_Draw/96$|BM_DrawChanged/96$|BM_FillWholeRect/96$'
 run bench_IconFont 'BM_ParseJson$|BM_RapidJsonDom$'
-run bench_GlyphSvg 'BM_GetIconSVG_'
-run floor_FreeTypeGlyph 'BM_FreeTypeLoadDecompose_'
+# The glyph rows compare two programs: they take turns, a short run each, so that a slow
+# stretch of the machine (seconds long on these shared hosts) falls on both alike.
+for turn in $(seq 1 "$repetitions"); do
+  for pair in "bench_GlyphSvg BM_GetIconSVG_" "floor_FreeTypeGlyph BM_FreeTypeLoadDecompose_"; do
+    set -- $pair
+    echo "running $1 ($2, turn $turn)" >&2
+    "$bin/$1" --benchmark_filter="$2" --benchmark_min_time=0.2 --benchmark_format=json \
+      >"$results/$1.$turn.json" 2>"$results/$1.log" || { cat "$results/$1.log" >&2; exit 2; }
+  done
+done
 
 # CopyFiles and cp + sync take a second or two for their ten copies; three turns each, taking turns.
 echo "running bench_WebOutput (CopyFiles, cp + sync)" >&2
@@ -80,10 +88,14 @@ def load(name):
         times[name] = b["real_time"] * scale
     return times
 
-t = {}
-for name in os.listdir(results):
+# A benchmark measured in several files (the programs that take turns) counts at the median.
+runs = {}
+for name in sorted(os.listdir(results)):
     if name.endswith(".json"):
-        t.update(load(name))
+        for key, seconds in load(name).items():
+            runs.setdefault(key, []).append(seconds)
+t = {key: sorted(v)[len(v) // 2] if len(v) % 2 else sum(sorted(v)[len(v) // 2 - 1:len(v) // 2 + 1]) / 2
+     for key, v in runs.items()}
 
 def show(seconds):
     if seconds >= 0.1:
