@@ -222,9 +222,11 @@ test('the played time takes the room of its own text, for m:ss and mm:ss alike',
    }
 });
 
-// While the track plays on, the played time is a strip moved by the compositor: it keeps the
-// room of the plain text, is hidden from screen readers (the slider's value text tells the
-// time), turns from 9:59 to 10:00 though the text widens there, and is plain text once paused.
+// While the track plays on, the played time is a strip moved by the compositor: it is as high
+// as the plain text and as wide as its widest time (the figures are not all of one width), so
+// the row keeps one layout from second to second; it is hidden from screen readers (the
+// slider's value text tells the time), turns from 9:59 to 10:00 though the text widens there,
+// and is plain text once paused.
 test('the played time runs on by itself while playing and is plain text when paused', async () => {
    const page = await suite.open('hour');
    try {
@@ -247,7 +249,7 @@ test('the played time runs on by itself while playing and is plain text when pau
             element.parentNode.insertBefore(plain, element);
             const [a, b] = [element, plain].map((e) => e.getBoundingClientRect());
             plain.remove();
-            list.push({ t: p.audio.currentTime, text: shown(), room: [a.width - b.width, a.height - b.height],
+            list.push({ t: p.audio.currentTime, text: shown(), width: a.width, room: [a.width - b.width, a.height - b.height],
                hidden: !element.querySelector('.glass-ticker') || element.querySelector('.glass-ticker').getAttribute('aria-hidden') === 'true' });
             if (p.audio.currentTime < 601 && !p.audio.paused) {
                requestAnimationFrame(sample);
@@ -263,9 +265,12 @@ test('the played time runs on by itself while playing and is plain text when pau
          const expected = `${Math.floor(s.t / 60)}:${String(Math.floor(s.t % 60)).padStart(2, '0')}`;
          const near = [s.t - 1, s.t, s.t + 0.1].map((t) => `${Math.floor(t / 60)}:${String(Math.floor(t % 60)).padStart(2, '0')}`);
          assert.ok(near.includes(s.text), `${s.text} at ${s.t} (${expected})`);
-         assert.ok(Math.abs(s.room[0]) < 0.02 && Math.abs(s.room[1]) < 0.02, `${s.text}: ${s.room} off the plain text's room`);
+         assert.ok(s.room[0] > -0.02 && Math.abs(s.room[1]) < 0.02, `${s.text}: ${s.room} off the plain text's room`);
          assert.ok(s.hidden, 'the strip is hidden from screen readers');
       }
+      // One width before 10:00 and one after it.
+      const widths = [...new Set(seen.map((s) => `${s.text.length} ${s.width.toFixed(2)}`))];
+      assert.ok(widths.length <= 2, `the time's widths while playing: ${widths}`);
       const spoken = await page.locator('.glass-progress-row').ariaSnapshot();
       assert.deepEqual(spoken.match(/\d+:\d\d/g), ['60:00'], spoken);
       // The slider's value, left to stand while it plays on, is exact when the keyboard comes.
