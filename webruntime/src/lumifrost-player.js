@@ -508,6 +508,12 @@
       }
    }
 
+   // True when a time shown by an animation is more than a quarter second of playing away
+   // from the element's own.
+   function offClock(seconds, audio) {
+      return Math.abs(seconds - audio.currentTime) > 0.25 * audio.playbackRate;
+   }
+
    // True when the drawing has drifted from the element's clock or should move and does not.
    function seekAdrift(player) {
       var seek = extras.get(player).seek;
@@ -521,7 +527,7 @@
       }
       var span = animation.effect.getTiming().duration;
       var shown = seek.from + (1 - seek.from) * Math.min(1, animation.currentTime / span);
-      return Math.abs(shown * audio.duration - audio.currentTime) > 0.25 * audio.playbackRate;
+      return offClock(shown * audio.duration, audio);
    }
 
    // --- View: the played time ---
@@ -532,6 +538,9 @@
    // strip ends before the minutes gain a figure, which would widen it. Stopped, it is plain
    // text again.
 
+   // A browser without the lh unit would show the whole strip at once.
+   var STRIPS = !!(window.CSS && window.CSS.supports('height:1lh'));
+
    // True when the strip shows the time.
    function showTicker(player) {
       var state = extras.get(player);
@@ -539,24 +548,23 @@
       var audio = player.audio;
       var now = audio.currentTime;
       var rate = audio.playbackRate;
-      var ticker = state.ticker || {};
-      // A browser without the lh unit would show the whole strip.
-      var moving = advancing(player) && element.animate && window.CSS && window.CSS.supports('height:1lh');
-      if (moving && ticker.rate === rate && ticker.node.parentNode === element && now < ticker.end &&
-         Math.abs(ticker.first + ticker.animation.currentTime * rate / 1000 - now) < 0.25 * rate) {
+      var ticker = state.ticker;
+      var moving = STRIPS && advancing(player) && element.animate;
+      if (moving && ticker && ticker.rate === rate && ticker.node.parentNode === element && now < ticker.end &&
+         !offClock(ticker.first + ticker.animation.currentTime * rate / 1000, audio)) {
          return true;
       }
-      if (ticker.animation) {
+      if (ticker) {
          ticker.animation.cancel();
+         state.ticker = null;
       }
-      state.ticker = null;
       if (!moving) {
          return false;
       }
       var first = Math.floor(now);
       var end = Math.min(first + 600, Math.floor(audio.duration) + 1);
-      var lines = [];
-      for (var second = first; second < end && formatTime(second).length === formatTime(first).length; second++) {
+      var lines = [formatTime(first)];
+      for (var second = first + 1; second < end && formatTime(second).length === lines[0].length; second++) {
          lines.push(formatTime(second));
       }
       var node = document.createElement('span');
