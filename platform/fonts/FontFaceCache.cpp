@@ -2,182 +2,24 @@
 // (the glyph outlines do) does not open and parse the same font every time.
 
 #include "GdiPlusObjects.h"
+#include "ReadyRing.h"
 
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/io_uring.h>
 #include <linux/magic.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <list>
 
 namespace {
-
-// Tells whether a descriptor may have become readable by looking at memory the kernel
-// shares, without a system call: a multishot poll of it on an io_uring of this thread.
-// The ring defers its completion work to this thread (DEFER_TASKRUN) and asks for the
-// TASKRUN flag, which the kernel sets in the shared ring from the waking side itself,
-// inside the call that queued the event, before that call returns. The completion is only
-// posted later, when this thread enters the ring, so it is the flag that makes the answer
-// as timely as epoll's ready list: a change made before a call, by any thread or process,
-// has either set the flag or posted a completion. The kernel clears the flag just before
-// it takes the pending work, so work queued after that sets it again.
-class CReadyRing {
-public:
-    CReadyRing() = default;
-    CReadyRing(const CReadyRing&) = delete;
-    CReadyRing& operator=(const CReadyRing&) = delete;
-    ~CReadyRing() { Close(); }
-
-    bool IsOpen() const { return m_ring >= 0; }
-
-    // False when this kernel (or a filter of system calls) gives no such ring.
-    bool Open(int fd) {
-        Close();
-        io_uring_params params{};
-        params.flags = IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN | IORING_SETUP_TASKRUN_FLAG |
-                       IORING_SETUP_CQSIZE;
-        params.cq_entries = 16;
-        const long ring = ::syscall(__NR_io_uring_setup, 2u, &params);
-        if (ring < 0) {
-            return false;
-        }
-        m_ring = static_cast<int>(ring);
-        if (!(params.features & IORING_FEAT_SINGLE_MMAP)) {
-            Close();
-            return false;
-        }
-        m_ringSize = std::max<size_t>(params.sq_off.array + params.sq_entries * sizeof(unsigned),
-                                      params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe));
-        void* rings = ::mmap(nullptr, m_ringSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring,
-                             IORING_OFF_SQ_RING);
-        if (rings == MAP_FAILED) {
-            Close();
-            return false;
-        }
-        m_rings = static_cast<char*>(rings);
-        m_sqesSize = params.sq_entries * sizeof(io_uring_sqe);
-        void* sqes = ::mmap(nullptr, m_sqesSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring,
-                            IORING_OFF_SQES);
-        if (sqes == MAP_FAILED) {
-            Close();
-            return false;
-        }
-        m_sqes = static_cast<io_uring_sqe*>(sqes);
-        m_sqTail = reinterpret_cast<unsigned*>(m_rings + params.sq_off.tail);
-        m_sqMask = *reinterpret_cast<unsigned*>(m_rings + params.sq_off.ring_mask);
-        m_sqArray = reinterpret_cast<unsigned*>(m_rings + params.sq_off.array);
-        m_sqFlags = reinterpret_cast<unsigned*>(m_rings + params.sq_off.flags);
-        m_cqHead = reinterpret_cast<unsigned*>(m_rings + params.cq_off.head);
-        m_cqTail = reinterpret_cast<unsigned*>(m_rings + params.cq_off.tail);
-        m_cqMask = *reinterpret_cast<unsigned*>(m_rings + params.cq_off.ring_mask);
-        m_cqes = reinterpret_cast<io_uring_cqe*>(m_rings + params.cq_off.cqes);
-        m_head = *m_cqHead;
-        m_fd = fd;
-        if (!Arm()) {
-            Close();
-            return false;
-        }
-        return true;
-    }
-
-    void Close() {
-        if (m_sqes) {
-            ::munmap(m_sqes, m_sqesSize);
-            m_sqes = nullptr;
-        }
-        if (m_rings) {
-            ::munmap(m_rings, m_ringSize);
-            m_rings = nullptr;
-        }
-        if (m_ring >= 0) {
-            ::close(m_ring);
-            m_ring = -1;
-        }
-    }
-
-    // False only when nothing can have happened since the last Settle.
-    bool Pending() const {
-        const unsigned tail = std::atomic_ref<unsigned>(*m_cqTail).load(std::memory_order_acquire);
-        const unsigned flags = std::atomic_ref<unsigned>(*m_sqFlags).load(std::memory_order_acquire);
-        return tail != m_head || (flags & (IORING_SQ_TASKRUN | IORING_SQ_CQ_OVERFLOW)) != 0;
-    }
-
-    // Runs the ring's pending work, takes its completions and arms the poll again when it
-    // ended. The caller reads the descriptor afterwards, so that an event queued after this
-    // sets the flag again. False when the ring cannot be trusted to go on.
-    bool Settle() {
-        for (int round = 0; round < 4; ++round) {
-            if (::syscall(__NR_io_uring_enter, m_ring, 0u, 0u, IORING_ENTER_GETEVENTS, nullptr, 0) < 0) {
-                return false;
-            }
-            bool armed = true;
-            const unsigned tail = std::atomic_ref<unsigned>(*m_cqTail).load(std::memory_order_acquire);
-            for (; m_head != tail; ++m_head) {
-                const io_uring_cqe& done = m_cqes[m_head & m_cqMask];
-                if (done.res < 0) {
-                    return false;
-                }
-                if (!(done.flags & IORING_CQE_F_MORE)) {
-                    armed = false;
-                }
-            }
-            std::atomic_ref<unsigned>(*m_cqHead).store(m_head, std::memory_order_release);
-            if (!armed && !Arm()) {
-                return false;
-            }
-            const unsigned flags = std::atomic_ref<unsigned>(*m_sqFlags).load(std::memory_order_acquire);
-            if (!(flags & IORING_SQ_CQ_OVERFLOW)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    // A multishot poll for input on the descriptor.
-    bool Arm() {
-        const unsigned tail = *m_sqTail;
-        const unsigned slot = tail & m_sqMask;
-        io_uring_sqe& sqe = m_sqes[slot];
-        std::memset(&sqe, 0, sizeof sqe);
-        sqe.opcode = IORING_OP_POLL_ADD;
-        sqe.fd = m_fd;
-        sqe.poll32_events = POLLIN;
-        sqe.len = IORING_POLL_ADD_MULTI;
-        m_sqArray[slot] = slot;
-        std::atomic_ref<unsigned>(*m_sqTail).store(tail + 1, std::memory_order_release);
-        return ::syscall(__NR_io_uring_enter, m_ring, 1u, 0u, 0u, nullptr, 0) == 1;
-    }
-
-    int m_ring = -1;
-    int m_fd = -1;
-    char* m_rings = nullptr;
-    size_t m_ringSize = 0;
-    io_uring_sqe* m_sqes = nullptr;
-    size_t m_sqesSize = 0;
-    unsigned* m_sqTail = nullptr;
-    unsigned m_sqMask = 0;
-    unsigned* m_sqArray = nullptr;
-    unsigned* m_sqFlags = nullptr;
-    unsigned* m_cqHead = nullptr;
-    unsigned* m_cqTail = nullptr;
-    unsigned m_cqMask = 0;
-    io_uring_cqe* m_cqes = nullptr;
-    unsigned m_head = 0; // the completions taken
-};
 
 // Bumped in a forked child: an inotify descriptor it inherited is shared with the parent,
 // which would read the events meant for the child.
