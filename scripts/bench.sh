@@ -23,39 +23,40 @@ done
 results="$(mktemp -d "${TMPDIR:-/tmp}/lumifrost-bench-XXXXXX")"
 trap 'rm -rf "$results"' EXIT
 
-# Median of the repetitions, written as JSON for the summary below. The repetitions of the
-# work and of its floor take turns, so that a busy moment of the machine falls on both.
-run() {
-  local program="$1" filter="$2"
+# One program's benchmarks, written as JSON under the name given for the summary below.
+bench() {
+  local name="$1" program="$2" filter="$3"
+  shift 3
   echo "running $program ($filter)" >&2
-  "$bin/$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
-    --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true --benchmark_format=json \
-    >"$results/$program.json" 2>"$results/$program.log" || {
-      cat "$results/$program.log" >&2
+  "$bin/$program" --benchmark_filter="$filter" --benchmark_format=json "$@" \
+    >"$results/$name.json" 2>"$results/$name.log" || {
+      cat "$results/$name.log" >&2
       exit 2
     }
+}
+# Median of the repetitions. The repetitions of the work and of its floor take turns, so
+# that a busy moment of the machine falls on both.
+run() {
+  bench "$1" "$1" "$2" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true
 }
 run bench_ArchiveBench 'BM_RecordStore|BM_RecordLoad$|BM_MemcpyOfRecord$'
 run bench_WebOutput 'BM_HtmlAndCss/|BM_MemcpyOfOutput/'
 run bench_PreviewDraw 'BM_Draw/96$|BM_DrawChanged/96$|BM_FillWholeRect/96$'
 run bench_IconFont 'BM_ParseJson$|BM_RapidJsonDom$'
 # The glyph rows compare two programs: they take turns, a short run each, so that a slow
-# stretch of the machine (seconds long on these shared hosts) falls on both alike.
-for turn in $(seq 1 "$repetitions"); do
+# stretch of the machine (seconds long on these shared hosts) falls on both alike; twice as
+# many turns as repetitions, less one, as the turns are short.
+for turn in $(seq 1 $((2 * repetitions - 1))); do
   for pair in "bench_GlyphSvg BM_GetIconSVG_" "floor_FreeTypeGlyph BM_FreeTypeLoadDecompose_"; do
     set -- $pair
-    echo "running $1 ($2, turn $turn)" >&2
-    "$bin/$1" --benchmark_filter="$2" --benchmark_min_time=0.2 --benchmark_format=json \
-      >"$results/$1.$turn.json" 2>"$results/$1.log" || { cat "$results/$1.log" >&2; exit 2; }
+    bench "$1.$turn" "$1" "$2" --benchmark_min_time=0.2
   done
 done
 
 # CopyFiles and cp + sync take a second or two for their ten copies; three turns each, taking turns.
-echo "running bench_WebOutput (CopyFiles, cp + sync)" >&2
-"$bin/bench_WebOutput" --benchmark_filter='BM_CopyFiles200x1MB|BM_CpSync200x1MB' --benchmark_repetitions=3 \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=json \
-  >"$results/copy.json" 2>"$results/copy.log" || { cat "$results/copy.log" >&2; exit 2; }
+bench copy bench_WebOutput 'BM_CopyFiles200x1MB|BM_CpSync200x1MB' --benchmark_repetitions=3 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 # The demo command end to end: the best of five wall-clock runs into a fresh folder each.
 echo "running lumifrost demo" >&2
@@ -88,14 +89,22 @@ def load(name):
         times[name] = b["real_time"] * scale
     return times
 
-# A benchmark measured in several files (the programs that take turns) counts at the median.
+def median(values):
+    v = sorted(values)
+    return v[len(v) // 2] if len(v) % 2 else (v[len(v) // 2 - 1] + v[len(v) // 2]) / 2
+
+# A benchmark measured in several files (the programs that take turns) counts at the median;
+# turn[name] keeps its figure per turn.
 runs = {}
+turn = {}
 for name in sorted(os.listdir(results)):
     if name.endswith(".json"):
         for key, seconds in load(name).items():
             runs.setdefault(key, []).append(seconds)
-t = {key: sorted(v)[len(v) // 2] if len(v) % 2 else sum(sorted(v)[len(v) // 2 - 1:len(v) // 2 + 1]) / 2
-     for key, v in runs.items()}
+            parts = name.split(".")
+            if len(parts) == 3:
+                turn.setdefault(key, {})[int(parts[1])] = seconds
+t = {key: median(v) for key, v in runs.items()}
 
 def show(seconds):
     if seconds >= 0.1:
@@ -107,9 +116,10 @@ def show(seconds):
 misses = 0
 rows = []
 
-def row(work, floor_name, work_s, floor_s, goal):
+def row(work, floor_name, work_s, floor_s, goal, ratio=None):
     global misses
-    ratio = work_s / floor_s
+    if ratio is None:
+        ratio = work_s / floor_s
     ok = ratio <= goal
     misses += 0 if ok else 1
     rows.append((work, floor_name, work_s, floor_s, ratio, goal, ok))
@@ -138,10 +148,15 @@ row("  the same, after a setting changed", "one full-size FillRect",
     t["BM_DrawChanged/96"], t["BM_FillWholeRect/96"], 15)
 row("ParseJson, a 1 MB icon map", "RapidJSON DOM parse",
     t["BM_ParseJson"], t["BM_RapidJsonDom"], 2)
-row("GetIconSVG, glass", "FreeType load + decompose",
-    t["BM_GetIconSVG_FontAwesome_Glass"], t["BM_FreeTypeLoadDecompose_FontAwesome_Glass"], 3)
-row("GetIconSVG, android", "FreeType load + decompose",
-    t["BM_GetIconSVG_FontAwesome_Android"], t["BM_FreeTypeLoadDecompose_FontAwesome_Android"], 3)
+# Work and floor are two programs run one after the other in each turn: the ratio is the
+# median of the turns' ratios, each of two runs a second apart.
+def paired(work, floor):
+    return median(turn[work][i] / turn[floor][i] for i in turn[work])
+
+for glyph in ("Glass", "Android"):
+    work = f"BM_GetIconSVG_FontAwesome_{glyph}"
+    floor = f"BM_FreeTypeLoadDecompose_FontAwesome_{glyph}"
+    row(f"GetIconSVG, {glyph.lower()}", "FreeType load + decompose", t[work], t[floor], 3, paired(work, floor))
 runs = []
 with open(os.path.join(results, "demo.times")) as f:
     for line in f:
