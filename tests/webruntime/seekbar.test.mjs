@@ -291,3 +291,52 @@ test('the played time runs on by itself while playing and is plain text when pau
       await suite.close(page);
    }
 });
+
+// While it plays on, the second is told by a clock of the player's own: it must keep telling it
+// after every change that stops or starts it, and at every rate.
+test('the spoken time keeps up after a seek, a pause, a drag of the slider and a change of rate', async () => {
+   const page = await suite.open('long');
+   try {
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+      // The spoken second catches up with the element's within 1.5 s of playing, 2 s of
+      // the track further on than `from`.
+      const keepsUp = async (what, from) => {
+         try {
+            await page.waitForFunction((from) => {
+               const p = window.__lumifrostPlayers[0];
+               const m = /^(?:(\d+) minutes?,? ?)?(?:(\d+) seconds?)?/.exec(p.progress.getAttribute('aria-valuetext') || '');
+               const spoken = Number(m[1] || 0) * 60 + Number(m[2] || 0);
+               const t = p.audio.currentTime;
+               return !p.audio.paused && t > from + 2 && spoken <= t + 0.01 && t - spoken < 1.5 * p.audio.playbackRate;
+            }, from, { timeout: 60000 });
+         } catch (e) {
+            assert.fail(`${what}: "${await page.locator('.glass-progress').getAttribute('aria-valuetext')}" at ${await position()}`);
+         }
+      };
+      const position = () => page.evaluate(() => window.__lumifrostPlayers[0].audio.currentTime);
+      await keepsUp('playing', 0);
+      await page.evaluate(() => {
+         window.__lumifrostPlayers[0].audio.currentTime = 20;
+      });
+      await keepsUp('after a seek', 20);
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, false);
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+      await keepsUp('after a pause', await position());
+      const box = await page.locator('.glass-progress').boundingBox();
+      await page.mouse.move(box.x + box.width * 0.5, box.y + box.height / 2);
+      await page.mouse.down();
+      await page.mouse.up();
+      await keepsUp('after a drag of the slider', await position());
+      await page.evaluate(() => {
+         window.__lumifrostPlayers[0].audio.playbackRate = 2;
+      });
+      await keepsUp('at twice the rate', await position());
+      assert.deepEqual(page.problems, []);
+   } finally {
+      await suite.close(page);
+   }
+});

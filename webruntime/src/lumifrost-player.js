@@ -615,6 +615,45 @@
       }
    }
 
+   // --- The clock ---
+   //
+   // Every other change of the position comes with an event of its own (seeking, pause,
+   // rate, ...): while it runs on, the shown second is all that can change, besides a value
+   // text held back. So while it runs on, one timer at each turn of the second stands in for
+   // timeupdate, which comes four times a second and costs a call on the page's thread each
+   // time; otherwise timeupdate tells of the position.
+   function bindClock(player) {
+      var state = extras.get(player);
+      var audio = player.audio;
+      var tick = function () {
+         var second = Math.floor(audio.currentTime);
+         if (second !== state.second || state.textHeld) {
+            state.second = second;
+            player.update();
+         }
+         if (state.onSecond) {
+            state.onSecond();
+         }
+         wind();
+      };
+      var wind = function () {
+         var timed = advancing(player);
+         clearTimeout(state.clock);
+         audio[timed ? 'removeEventListener' : 'addEventListener']('timeupdate', tick);
+         if (timed) {
+            // A little past the turn, as the element's clock and the timers' may drift apart;
+            // a timer that comes early finds the same second and winds again.
+            state.clock = setTimeout(tick, (Math.floor(audio.currentTime) + 1.02 - audio.currentTime) * 1000 / audio.playbackRate);
+         }
+      };
+      ['playing', 'pause', 'waiting', 'seeking', 'seeked', 'ratechange', 'durationchange', 'ended', 'emptied'].forEach(function (name) {
+         audio.addEventListener(name, wind);
+      });
+      // A hidden page's timers may wait a minute.
+      document.addEventListener('visibilitychange', tick);
+      wind();
+   }
+
    function bindKeyboard(player) {
       var audio = player.audio;
       player.root.addEventListener('keydown', function (event) {
@@ -1262,11 +1301,11 @@
          state.savedSlot = slot();
          saveResume(player);
       };
-      audio.addEventListener('timeupdate', function () {
+      state.onSecond = function () {
          if (slot() !== state.savedSlot) {
             save();
          }
-      });
+      };
       ['pause', 'seeked', 'ended', 'volumechange'].forEach(function (name) {
          audio.addEventListener(name, save);
       });
@@ -1478,17 +1517,7 @@
          });
       }
 
-      // Every other change of the position comes with an event of its own (seeking, pause,
-      // rate, ...): while it runs on, the shown second is all that can change, besides a
-      // value text held back.
-      audio.addEventListener('timeupdate', function () {
-         var state = extras.get(self);
-         var second = Math.floor(audio.currentTime);
-         if (second !== state.second || state.textHeld) {
-            state.second = second;
-            self.update();
-         }
-      });
+      bindClock(this);
       audio.addEventListener('loadedmetadata', function () {
          self.update();
       });
