@@ -87,6 +87,141 @@ function keepCustomProperties(source, built) {
 const version = (major, minor = 0) => (major << 16) | (minor << 8);
 const TARGETS = { chrome: version(100), firefox: version(102), safari: version(15, 4), ios_saf: version(15, 4) };
 
+// The stylesheet's blocks, read from minified CSS (no comments, no white space outside values):
+// [{ prelude, body }] where body is the text of a declaration block or, for a block of
+// rules (@media, @container, @supports, @keyframes), the list of its blocks.
+function readBlocks(css) {
+   const blocks = [];
+   let start = 0;
+   let depth = 0;
+   let quote = null;
+   let open = -1;
+   for (let i = 0; i < css.length; i++) {
+      const ch = css[i];
+      if (quote) {
+         if (ch === '\\') {
+            i++;
+         } else if (ch === quote) {
+            quote = null;
+         }
+      } else if (ch === '"' || ch === "'") {
+         quote = ch;
+      } else if (ch === '{') {
+         if (depth++ === 0) {
+            open = i;
+         }
+      } else if (ch === '}') {
+         if (--depth === 0) {
+            const prelude = css.slice(start, open);
+            const body = css.slice(open + 1, i);
+            blocks.push({ prelude, body: /[{}]/.test(body.replace(/"(\\.|[^"\\])*"|'(\\.|[^'\\])*'/g, '')) ? readBlocks(body) : body });
+            start = i + 1;
+         }
+      } else if (ch === ';' && depth === 0) {
+         throw new Error(`lumifrost-player.css: "${css.slice(start, i)}": a statement at-rule; only blocks are expected`);
+      }
+   }
+   if (depth !== 0 || css.slice(start).trim() !== '') {
+      throw new Error('lumifrost-player.css: unbalanced braces in the minified stylesheet');
+   }
+   return blocks;
+}
+
+// A declaration block's declarations, split at the semicolons outside strings and brackets.
+function readDeclarations(body) {
+   const declarations = [];
+   let start = 0;
+   let depth = 0;
+   let quote = null;
+   for (let i = 0; i <= body.length; i++) {
+      const ch = body[i];
+      if (quote) {
+         if (ch === '\\') {
+            i++;
+         } else if (ch === quote) {
+            quote = null;
+         }
+      } else if (ch === '"' || ch === "'") {
+         quote = ch;
+      } else if (ch === '(' || ch === '[') {
+         depth++;
+      } else if (ch === ')' || ch === ']') {
+         depth--;
+      } else if ((ch === ';' && depth === 0) || i === body.length) {
+         if (i > start) {
+            declarations.push(body.slice(start, i));
+         }
+         start = i + 1;
+      }
+   }
+   return declarations;
+}
+
+// What a property may share with another of the same block, coarsely: its name without a
+// vendor prefix (prefixed and plain names are one property), the first word of that (margin
+// and margin-left meet in "margin", which also makes border and border-radius meet: harmless)
+// and the groups whose shorthand and longhands start with different words.
+const SHARED_LONGHANDS = [
+   [/^(inset|top|right|bottom|left)$/, 'inset'],
+   [/^(place|align|justify)-/, 'place'],
+   [/(^|-)gap$/, 'gap'],
+   [/^(font|line-height)/, 'font'],
+   [/^(white-space|text-wrap)/, 'white-space'],
+   [/^(word-wrap|overflow-wrap)$/, 'overflow-wrap'],
+   [/^columns?(-|$)/, 'column'],
+   [/^(vertical-align|alignment-baseline|baseline-)/, 'baseline'],
+   [/^(page-break-|break-)/, 'break'],
+];
+
+function sharedNames(property) {
+   if (property.startsWith('--')) {
+      return [property];
+   }
+   const name = property.replace(/^-(webkit|moz|ms|o)-/, '');
+   if (name === 'all') {
+      return ['*'];
+   }
+   const names = new Set([name, name.split('-')[0]]);
+   for (const [pattern, group] of SHARED_LONGHANDS) {
+      if (pattern.test(name)) {
+         names.add(group);
+      }
+   }
+   return [...names];
+}
+
+function mayOverride(a, b) {
+   return a.includes('*') || b.includes('*') || a.some((name) => b.includes(name));
+}
+
+// gzip finds more and longer repeats when every block names its properties in one order:
+// each block's declarations are sorted by property name, except that a declaration never
+// passes another that may set the same longhand (a shorthand and its longhands, a prefixed
+// and a plain name), so the cascade within a block is what the minifier wrote.
+function sortDeclarations(blocks) {
+   return blocks.map(({ prelude, body }) => {
+      if (typeof body !== 'string') {
+         return `${prelude}{${sortDeclarations(body)}}`;
+      }
+      const declarations = readDeclarations(body).map((text) => {
+         const property = text.slice(0, text.indexOf(':')).trim().toLowerCase();
+         return { text, property, names: sharedNames(property) };
+      });
+      const sorted = [];
+      while (declarations.length > 0) {
+         let pick = -1;
+         for (let i = 0; i < declarations.length; i++) {
+            const free = declarations.slice(0, i).every((before) => !mayOverride(before.names, declarations[i].names));
+            if (free && (pick < 0 || declarations[i].property < declarations[pick].property)) {
+               pick = i;
+            }
+         }
+         sorted.push(declarations.splice(pick, 1)[0].text);
+      }
+      return `${prelude}{${sorted.join(';')}}`;
+   }).join('');
+}
+
 function buildStylesheet(source) {
    const result = transform({
       filename: 'lumifrost-player.css',
@@ -98,9 +233,9 @@ function buildStylesheet(source) {
       throw new Error(`lumifrost-player.css: ${warning.message}`);
    }
    // lightningcss writes the shortest values, csso then merges rules that share selectors or
-   // declarations.
+   // declarations, and each block's declarations are then put in one order.
    const merged = restructure(result.code.toString(), { restructure: true }).css;
-   return finish('lumifrost-player.css', keepCustomProperties(source, merged));
+   return finish('lumifrost-player.css', keepCustomProperties(source, sortDeclarations(readBlocks(merged))));
 }
 
 export async function build() {
