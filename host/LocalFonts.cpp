@@ -19,13 +19,13 @@ constexpr const char* kPoppinsLicence = "OFL-Poppins.txt";
 constexpr const char* kSymbolsLicence = "LICENSE-Material-Symbols.txt";
 constexpr const char* kSymbolsNotice = "NOTICE-Material-Symbols.txt";
 
-// The character ranges of the two Poppins subsets, as @fontsource/poppins gives them.
+// The character ranges of the two Poppins subsets, as @fontsource/poppins gives them, the code
+// points written without leading zeros (this file is fetched with every page).
 constexpr const char* kLatinExtRange =
-    "U+0100-02BA,U+02BD-02C5,U+02C7-02CC,U+02CE-02D7,U+02DD-02FF,U+0304,U+0308,U+0329,U+1D00-1DBF,"
-    "U+1E00-1E9F,U+1EF2-1EFF,U+2020,U+20A0-20AB,U+20AD-20C0,U+2113,U+2C60-2C7F,U+A720-A7FF";
-constexpr const char* kLatinRange = "U+0000-00FF,U+0131,U+0152-0153,U+02BB-02BC,U+02C6,U+02DA,U+02DC,U+0304,"
-                                    "U+0308,U+0329,U+2000-206F,U+20AC,U+2122,U+2191,U+2193,U+2212,U+2215,"
-                                    "U+FEFF,U+FFFD";
+    "U+100-2BA,U+2BD-2C5,U+2C7-2CC,U+2CE-2D7,U+2DD-2FF,U+304,U+308,U+329,U+1D00-1DBF,U+1E00-1E9F,"
+    "U+1EF2-1EFF,U+2020,U+20A0-20AB,U+20AD-20C0,U+2113,U+2C60-2C7F,U+A720-A7FF";
+constexpr const char* kLatinRange = "U+0-FF,U+131,U+152-153,U+2BB-2BC,U+2C6,U+2DA,U+2DC,U+304,U+308,U+329,"
+                                    "U+2000-206F,U+20AC,U+2122,U+2191,U+2193,U+2212,U+2215,U+FEFF,U+FFFD";
 
 std::string PoppinsFile(const char* subset, int weight) {
     return std::string("poppins-") + subset + "-" + std::to_string(weight) + "-normal.woff2";
@@ -132,9 +132,9 @@ std::string LocalFontStylesheet() {
     css += "@font-face{font-family:Material Symbols Rounded;font-display:block;src:url(" +
            std::string(kIconFontFile) +
            ")}\n"
-           ".material-symbols-rounded{font-family:Material Symbols Rounded;font-weight:normal;"
-           "font-style:normal;font-size:24px;line-height:1;letter-spacing:normal;text-transform:none;"
-           "display:inline-block;white-space:nowrap;word-wrap:normal;direction:ltr;"
+           // The font shorthand also sets weight and style back to normal.
+           ".material-symbols-rounded{font:24px/1 Material Symbols Rounded;letter-spacing:normal;"
+           "text-transform:none;display:inline-block;white-space:nowrap;word-wrap:normal;direction:ltr;"
            "font-feature-settings:\"liga\";-webkit-font-smoothing:antialiased;"
            "-moz-osx-font-smoothing:grayscale}\n";
     return css;

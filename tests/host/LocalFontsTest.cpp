@@ -117,8 +117,7 @@ TEST_F(LocalFonts, TheSiteCarriesTheFontsTheStylesheetNamesAndTheirLicences) {
     size_t icons = css.find(".material-symbols-rounded{");
     ASSERT_NE(icons, std::string::npos);
     for (const char* declaration :
-         {"font-family:Material Symbols Rounded;", "font-weight:normal;", "font-style:normal;",
-          "font-size:24px;", "line-height:1;", "letter-spacing:normal;", "text-transform:none;",
+         {"font:24px/1 Material Symbols Rounded;", "letter-spacing:normal;", "text-transform:none;",
           "white-space:nowrap;", "word-wrap:normal;", "direction:ltr;", "font-feature-settings:\"liga\";",
           "-webkit-font-smoothing:antialiased;"}) {
         EXPECT_NE(css.find(declaration, icons), std::string::npos) << declaration;

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { LUMIFROST, scratchDir } from './lib/paths.mjs';
+import { LUMIFROST, SOURCE_DIR, scratchDir } from './lib/paths.mjs';
 import { writeFixtures } from './lib/fixtures.mjs';
 import { startServer } from './lib/server.mjs';
 import { launchBrowser, openPage, closePage } from './lib/browser.mjs';
@@ -162,6 +162,48 @@ async function settledScreenshot(page, file) {
    fs.writeFileSync(file, shot);
    return shot;
 }
+
+// The code points of a unicode-range list ("U+0-FF, U+131, U+4??") as merged [first, last] runs.
+function codePoints(list) {
+   const runs = list.split(',').map((item) => {
+      const [first, last = first] = item.trim().replace(/^u\+/i, '').split('-');
+      return [parseInt(first.replace(/\?/g, '0'), 16), parseInt(last.replace(/\?/g, 'f'), 16)];
+   }).sort((a, b) => a[0] - b[0]);
+   const merged = [];
+   for (const [first, last] of runs) {
+      const end = merged[merged.length - 1];
+      if (end && first <= end[1] + 1) {
+         end[1] = Math.max(end[1], last);
+      } else {
+         merged.push([first, last]);
+      }
+   }
+   return merged;
+}
+
+test('each Poppins face covers the characters the npm package gives its file', async () => {
+   const page = await openLocal('/local/index.html');
+   try {
+      // As the browser read them: a range it could not parse would drop the face.
+      const faces = await page.evaluate(() => [...document.styleSheets]
+         .filter((sheet) => sheet.href && sheet.href.endsWith('/lumifrost-fonts.css'))
+         .flatMap((sheet) => [...sheet.cssRules])
+         .filter((rule) => rule instanceof CSSFontFaceRule && rule.style.getPropertyValue('src').includes('url('))
+         .map((rule) => ({ src: rule.style.getPropertyValue('src'), range: rule.style.getPropertyValue('unicode-range') })));
+      const poppins = faces.filter((face) => face.src.includes('poppins-'));
+      assert.equal(poppins.length, 10, JSON.stringify(faces));
+      const packageDir = path.join(SOURCE_DIR, 'node_modules', '@fontsource', 'poppins');
+      for (const face of poppins) {
+         const [, subset, weight] = /poppins-(latin(?:-ext)?)-(\d+)-normal\.woff2/.exec(face.src);
+         // The package's WEIGHT.css holds each subset's face after a comment that names its file.
+         const faceText = fs.readFileSync(path.join(packageDir, `${weight}.css`), 'utf8').split(`/* poppins-${subset}-${weight}-normal */`)[1];
+         const given = /unicode-range:([^;}]+)/.exec(faceText)[1];
+         assert.deepEqual(codePoints(face.range), codePoints(given), `${subset} ${weight}: ${face.range}`);
+      }
+   } finally {
+      await closePage(page);
+   }
+});
 
 test('local fonts look the same as the font service answered with the same files', async () => {
    const local = await openLocal('/local/index.html', { reducedMotion: 'reduce' });
