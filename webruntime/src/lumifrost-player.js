@@ -641,9 +641,12 @@
          clearTimeout(state.clock);
          audio[timed ? 'removeEventListener' : 'addEventListener']('timeupdate', tick);
          if (timed) {
-            // A little past the turn, as the element's clock and the timers' may drift apart;
-            // a timer that comes early finds the same second and winds again.
-            state.clock = setTimeout(tick, (Math.floor(audio.currentTime) + 1.02 - audio.currentTime) * 1000 / audio.playbackRate);
+            // A little past the turn, as the element's clock and the timers' may drift apart (a
+            // timer that comes early finds the same second and winds again), and not before the
+            // value text may change again: at most once a second, so faster than one second a
+            // second the clock runs once a second.
+            state.clock = setTimeout(tick, Math.max((Math.floor(audio.currentTime) + 1.02 - audio.currentTime) * 1000 / audio.playbackRate,
+               state.valueTextTime + 1000 - Date.now()));
          }
       };
       ['playing', 'pause', 'waiting', 'seeking', 'seeked', 'ratechange', 'durationchange', 'ended', 'emptied'].forEach(function (name) {
