@@ -314,9 +314,12 @@
       return null;
    }
 
-   function saveVolume(audio) {
+   // The level the visitor chose, not the track's share of it.
+   function saveVolume(player) {
       try {
-         window.localStorage.setItem(VOLUME_KEY, JSON.stringify({ volume: audio.volume, muted: audio.muted }));
+         if (factsOf(player).resume) {
+            window.localStorage.setItem(VOLUME_KEY, JSON.stringify({ volume: levelOf(player), muted: player.audio.muted }));
+         }
       } catch (e) {
          // Storage refused: the volume lasts for this visit only.
       }
@@ -368,9 +371,7 @@
             player.volume.value = level;
          }
          show();
-         if (factsOf(player).resume) {
-            saveVolume({ volume: level, muted: audio.muted });
-         }
+         saveVolume(player);
       });
       show();
    }
@@ -383,9 +384,7 @@
       }
       // Saved at once: the element tells of the change a moment later, and a visitor who
       // mutes and leaves straight away must find the page muted on return.
-      if (factsOf(player).resume) {
-         saveVolume({ volume: levelOf(player), muted: player.audio.muted });
-      }
+      saveVolume(player);
    }
 
    // --- View: filled sliders ---
@@ -686,9 +685,12 @@
             break;
          case 'ArrowLeft':
          case 'ArrowRight':
-            if (isFinite(audio.duration)) {
-               audio.currentTime = clamp(audio.currentTime + (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, audio.duration);
-               player.update();
+            // Before the file is read, the page's length lets the position move all the same.
+            var loaded = audio.readyState > 0;
+            var length = loaded ? audio.duration : factDuration(player, player.currentIndex);
+            if (length !== null && isFinite(length)) {
+               seekTo(player, clamp((loaded ? audio.currentTime : extras.get(player).pending || 0) +
+                  (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, length));
             }
             break;
          case 'ArrowUp':
@@ -756,15 +758,11 @@
          // The length is new: say it at once.
          updateValueText(player, true);
       });
-      audio.addEventListener('durationchange', function () {
-         session(player, 'update');
-      });
-      audio.addEventListener('ratechange', function () {
-         session(player, 'update');
-      });
       // The browser moves the position on by itself; it is told only where it jumps.
-      audio.addEventListener('seeked', function () {
-         session(player, 'update');
+      ['durationchange', 'ratechange', 'seeked'].forEach(function (name) {
+         audio.addEventListener(name, function () {
+            session(player, 'update');
+         });
       });
       document.addEventListener(PLAY_EVENT, function (event) {
          if (event.detail && event.detail.audio !== audio && !state.start && (player.isPlaying || !audio.paused)) {
@@ -1175,16 +1173,6 @@
             }
          });
       }
-      // Ahead of the player's own keys, which need a loaded file to seek.
-      player.root.addEventListener('keydown', function (event) {
-         var key = event.key;
-         var length = factDuration(player, player.currentIndex);
-         if ((key === 'ArrowLeft' || key === 'ArrowRight') && audio.readyState === 0 && length !== null &&
-            event.target !== player.volume && !event.ctrlKey && !event.metaKey && !event.altKey) {
-            setPending(player, clamp((state.pending || 0) + (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, length));
-            event.preventDefault();
-         }
-      }, true);
       // For a browser that starts at 0 all the same; a position moved meanwhile stands.
       audio.addEventListener('loadedmetadata', function () {
          var time = state.pending;
