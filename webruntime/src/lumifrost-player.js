@@ -842,7 +842,11 @@
       var state = extras.get(player);
       afterPaint(function () {
          state.painted = true;
-         setupDrawer(player);
+         // Its colour reads the computed styles, which costs a pass over them: the drawer is
+         // closed until the visitor opens it.
+         whenIdle(function () {
+            setupDrawer(player);
+         });
          drawListLater(player);
          if (state.reveal) {
             state.reveal = false;
