@@ -1523,13 +1523,23 @@
          // Only a source of which nothing could be played marks the track: an output error
          // (no sound device) comes while the file plays on. Either way the element says what plays.
          var failed = audio.error && audio.getAttribute('src') && audio.readyState < 2;
+         var skip = extras.get(self).skip;
          if (failed && self.tracks[self.currentIndex]) {
             markUnavailable(self.tracks[self.currentIndex]);
             say(self, trackText(self.tracks[self.currentIndex], 'data-title', 'Unknown Title') + ' is unavailable');
          }
          // A failed source leaves the element unpaused with nothing to play.
+         var going = self.isPlaying;
          self.isPlaying = !audio.paused && !(audio.error && audio.readyState < 2);
          self.updateState();
+         // One reached by Next, Previous or the end of the one before is passed over the same
+         // way, as the list does with tracks already known to be unavailable; a track the
+         // visitor chose stays chosen.
+         if (failed && going && skip < 0) {
+            self.goto(-1);
+         } else if (failed && going && skip > 0 && self.repeatMode !== 'one') {
+            self.ended();
+         }
       });
       audio.addEventListener('stalled', function () {
          self.updateState();
@@ -1570,6 +1580,7 @@
       if (!track) {
          return;
       }
+      extras.get(this).skip = 0;
       var previous = this.tracks[this.currentIndex];
       var changed = previous !== track || !track.classList.contains('active');
       this.currentIndex = index;
@@ -1763,6 +1774,7 @@
          }
       }
       this.load(index, true);
+      extras.get(this).skip = step;
    };
 
    LumifrostPlayer.prototype.shuffleArray = function (items) {
