@@ -666,6 +666,18 @@
          var onControl = target.tagName === 'BUTTON' || target.tagName === 'INPUT';
          var key = event.key;
          var volume;
+         // The list is one Tab stop, however long; its arrows, Home and End go from row to row.
+         var rows = player.tracks;
+         var at = rows.indexOf(target);
+         if (at >= 0 && /^(ArrowUp|ArrowDown|Home|End)$/.test(key)) {
+            focusRow(player, key === 'Home' ? 0 : key === 'End' ? rows.length - 1 : clamp(at + (key === 'ArrowUp' ? -1 : 1), 0, rows.length - 1));
+            event.preventDefault();
+            return;
+         }
+         if (key === 'Escape' && drawerOpen(player)) {
+            closeDrawer(player);
+            return;
+         }
          if (key === 'ArrowLeft' || key === 'ArrowRight' || key === 'ArrowUp' || key === 'ArrowDown') {
             // The volume slider keeps its own arrow keys.
             if (target === player.volume) {
@@ -718,6 +730,42 @@
          }
          event.preventDefault();
       });
+   }
+
+   // The one row of the list that Tab comes to: the current track's, or the one the arrows
+   // went to. The others leave the tab order while the list is drawn (see drawListLater).
+   function tabRow(player, index) {
+      var state = extras.get(player);
+      var rows = player.tracks;
+      if (rows[state.tabStop]) {
+         rows[state.tabStop].tabIndex = -1;
+      }
+      state.tabStop = index;
+      if (rows[index]) {
+         rows[index].tabIndex = 0;
+      }
+   }
+
+   function focusRow(player, index) {
+      tabRow(player, index);
+      if (player.tracks[index]) {
+         player.tracks[index].focus();
+      }
+   }
+
+   // On a narrow screen the open list lies over the controls, which the keyboard then cannot
+   // reach; closed, it gives the focus back to the button that opens it.
+   function drawerOpen(player) {
+      return isNarrow() && !!player.playlist && player.playlist.classList.contains('active');
+   }
+
+   function closeDrawer(player) {
+      var inside = player.playlist.contains(document.activeElement);
+      player.playlist.classList.remove('active');
+      showPlaylistState(player);
+      if (inside && player.togglePlaylist) {
+         player.togglePlaylist.focus();
+      }
    }
 
    function bindExtras(player) {
@@ -822,11 +870,13 @@
 
    function drawListLater(player) {
       var tracks = player.tracks;
+      var state = extras.get(player);
       var next = 0;
       function slice() {
          var end = Math.min(tracks.length, next + ROWS_PER_DRAW);
          for (; next < end; next++) {
             tracks[next].classList.add('glass-drawn');
+            tracks[next].tabIndex = next === state.tabStop ? 0 : -1;
          }
          if (next < tracks.length) {
             whenIdle(slice);
@@ -867,6 +917,10 @@
 
    function showPlaylistState(player) {
       var shown = playlistShown(player);
+      var main = player.root.querySelector('.glass-main');
+      if (main && !main.contains(player.playlist)) {
+         main.inert = drawerOpen(player);
+      }
       var box = player.playlist ? player.playlist.querySelector('.glass-playlist-items') : null;
       if (box && !box.id) {
          listIds++;
@@ -1425,9 +1479,8 @@
             return;
          }
          self.load(index, true);
-         if (isNarrow() && self.playlist) {
-            self.playlist.classList.remove('active');
-            showPlaylistState(self);
+         if (drawerOpen(self)) {
+            closeDrawer(self);
          }
       });
 
@@ -1498,17 +1551,20 @@
                self.root.classList.toggle('playlist-collapsed');
             }
             showPlaylistState(self);
+            if (drawerOpen(self)) {
+               focusRow(self, self.currentIndex);
+            }
          });
       }
 
       if (this.closePlaylist && this.playlist) {
          this.closePlaylist.addEventListener('click', function () {
             if (isNarrow()) {
-               self.playlist.classList.remove('active');
+               closeDrawer(self);
             } else {
                self.root.classList.add('playlist-collapsed');
+               showPlaylistState(self);
             }
-            showPlaylistState(self);
          });
       }
 
@@ -1590,6 +1646,7 @@
       }
       track.classList.add('active');
       track.setAttribute('aria-current', 'true');
+      tabRow(this, index);
       if (changed) {
          revealTrack(this, track);
       }
