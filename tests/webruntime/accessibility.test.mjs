@@ -307,7 +307,7 @@ test('on a phone the open list takes the focus, Escape or Close gives it back, a
          }
          await page.waitForFunction(() => !document.querySelector('.glass-playlist').classList.contains('active'));
          assert.equal(await focused(page), 'Show playlist', how);
-         assert.equal(await page.evaluate(() => document.querySelector('.glass-main').inert), false, how);
+         assert.equal(await page.evaluate(() => document.querySelector('.glass-main :is([inert])')), null, how);
          await page.keyboard.press('Enter');
          await page.waitForFunction(() => document.querySelector('.glass-playlist').classList.contains('active'));
       }

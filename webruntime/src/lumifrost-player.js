@@ -919,7 +919,10 @@
       var shown = playlistShown(player);
       var main = player.root.querySelector('.glass-main');
       if (main && !main.contains(player.playlist)) {
-         main.inert = drawerOpen(player);
+         // The floating menu button stands above the drawer and closes it.
+         Array.prototype.forEach.call(main.children, function (part) {
+            part.inert = drawerOpen(player) && !part.classList.contains('glass-floating-toggle');
+         });
       }
       var box = player.playlist ? player.playlist.querySelector('.glass-playlist-items') : null;
       if (box && !box.id) {
