@@ -45,7 +45,7 @@ function finish(name, text) {
 // its function declarations are hoisted (shorter there, longer in the durations file).
 // Function expressions that use no `this` become arrows, the scripts construct none of them.
 const PRIVATE_FIELDS = {
-   'lumifrost-player.min.js': /^(announcePending|valueTextTime|valuePercent|valueTime|shownPercent|showVolume|savedSlot|onSecond|clock|second|textHeld|ticker|painted|resumed|reveal|pending|held|facts|moves|moving|seek|live|level|started)$/,
+   'lumifrost-player.min.js': /^(announcePending|valueTextTime|valuePercent|valueTime|shownPercent|showVolume|savedSlot|onSecond|clock|second|textHeld|ticker|painted|resumed|reveal|pending|held|facts|moves|moving|seek|live|level|started|animations|skip|tabStop)$/,
 };
 
 async function buildScript(name, source) {

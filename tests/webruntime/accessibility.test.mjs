@@ -20,6 +20,7 @@ before(async () => {
    suite = await openSuite('accessibility', {
       player: [{ id: 'lumi1', tracks: TRACKS }],
       floating: [{ id: 'lumi2', tracks: TRACKS, off: ['header'] }],
+      long: [{ id: 'lumi3', tracks: Array.from({ length: 60 }, (_, i) => track(['tone-100s.wav', 'tone-110s.wav'][i % 2], `Song ${i + 1}`, 'Band')) }],
    }, { facts: false });
 });
 after(async () => {
@@ -241,6 +242,82 @@ test('keys act only while the focus is inside the player', async () => {
       });
    }
 });
+
+// What has the keyboard's focus: a row's title, or the element's label or class.
+const focused = (page) => page.evaluate(() => {
+   const e = document.activeElement;
+   const row = e.closest && e.closest('.glass-track');
+   return row ? row.getAttribute('data-title') : e.getAttribute('aria-label') || e.className || e.tagName;
+});
+
+test('a long list is one Tab stop, and its arrows, Home and End go from row to row', () =>
+   withPage('long', async (page) => {
+      // The rows leave the tab order while the page is idle after the first picture.
+      await page.waitForFunction(() => !document.querySelector('.glass-track:not(.glass-drawn)'));
+      // Tab from the top of the page: one row, then the controls.
+      const met = [];
+      for (let i = 0; i < 12 && !met.includes('Play'); i++) {
+         await page.keyboard.press('Tab');
+         met.push(await focused(page));
+      }
+      assert.ok(met.includes('Play'), `Tab met ${met}`);
+      assert.deepEqual(met.filter((m) => m.startsWith('Song')), ['Song 1'], `Tab met ${met}`);
+      await page.focus('.glass-track');
+      const volume = await page.evaluate(() => window.__lumifrostPlayers[0].audio.volume);
+      for (const [key, expected] of [['ArrowDown', 'Song 2'], ['ArrowDown', 'Song 3'], ['ArrowUp', 'Song 2'], ['End', 'Song 60'],
+         ['ArrowDown', 'Song 60'], ['Home', 'Song 1'], ['ArrowUp', 'Song 1']]) {
+         await page.keyboard.press(key);
+         assert.equal(await focused(page), expected, key);
+      }
+      assert.equal(await page.evaluate(() => window.__lumifrostPlayers[0].audio.volume), volume, 'the list\'s arrows leave the volume');
+      // The row left is the list's stop on the way back; a track chosen becomes it.
+      await page.keyboard.press('End');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('Enter');
+      await waitPlaying(page, true);
+      assert.equal((await snapshot(page)).title, 'Song 59');
+      await page.focus('.glass-play-pause');
+      const back = [];
+      do {
+         await page.keyboard.press('Shift+Tab');
+         back.push(await focused(page));
+      } while (back.length < 8 && !back.at(-1).startsWith('Song'));
+      assert.equal(back.at(-1), 'Song 59', `Shift+Tab met ${back}`);
+   }));
+
+test('on a phone the open list takes the focus, Escape or Close gives it back, and the controls under it are out of reach', () =>
+   withPage('long', async (page) => {
+      await page.focus('.glass-toggle-playlist');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.querySelector('.glass-playlist').classList.contains('active'));
+      assert.equal(await focused(page), 'Song 1', 'the focus goes to the current row');
+      const met = [];
+      for (let i = 0; i < 6; i++) {
+         await page.keyboard.press('Tab');
+         met.push(await page.evaluate(() => !!document.activeElement.closest('.glass-main')));
+      }
+      assert.deepEqual([...new Set(met)], [false], 'Tab stays off the covered controls');
+      for (const how of ['Escape', 'close']) {
+         await page.focus('.glass-track');
+         if (how === 'Escape') {
+            await page.keyboard.press('Escape');
+         } else {
+            await page.focus('.glass-close-playlist');
+            await page.keyboard.press('Enter');
+         }
+         await page.waitForFunction(() => !document.querySelector('.glass-playlist').classList.contains('active'));
+         assert.equal(await focused(page), 'Show playlist', how);
+         assert.equal(await page.evaluate(() => document.querySelector('.glass-main :is([inert])')), null, how);
+         await page.keyboard.press('Enter');
+         await page.waitForFunction(() => document.querySelector('.glass-playlist').classList.contains('active'));
+      }
+      // A track chosen closes the list and gives the focus back too.
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => !document.querySelector('.glass-playlist').classList.contains('active'));
+      assert.equal(await focused(page), 'Show playlist');
+      assert.equal((await snapshot(page)).title, 'Song 2');
+   }, { width: 390, height: 844 }));
 
 test('axe-core finds nothing serious or critical on the published page', async () => {
    const axeSource = fs.readFileSync(path.join(SOURCE_DIR, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');

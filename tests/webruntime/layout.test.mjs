@@ -15,7 +15,11 @@ const TRACKS = [
 
 let suite;
 before(async () => {
-   suite = await openSuite('layout', { player: [{ id: 'lumi1', tracks: TRACKS }] });
+   suite = await openSuite('layout', {
+      player: [{ id: 'lumi1', tracks: TRACKS }],
+      titles: [{ id: 'lumi1', tracks: [track('tone-90s.wav', 'Short', 'A'), track('tone-100s.wav', 'Two Words', 'B'),
+         track('tone-110s.wav', 'An Extended Mix of a Song Whose Title Goes On and On, Live at the Hall, Remastered, With the Bonus Verses', 'C')] }],
+   });
 });
 after(async () => {
    await suite.shutdown();
@@ -132,6 +136,34 @@ test('choosing a track closes the drawer at 900 pixels and leaves the sidebar at
          }
          assert.equal((await snapshot(page)).title, 'Northern Static');
       });
+   }
+});
+
+// The title takes two lines at most, so that a long one moves the page below by no more than
+// one line; its whole text stays in the page.
+test('a long title is cut after two lines', async () => {
+   for (const width of [1280, 390]) {
+      const page = await suite.open('titles', { width, height: 800 });
+      try {
+         const sizes = [];
+         for (let i = 0; i < 3; i++) {
+            await page.evaluate((i) => document.querySelectorAll('.glass-track')[i].click(), i);
+            sizes.push(await page.evaluate(() => {
+               const title = document.querySelector('.glass-title');
+               return { lines: Math.round(title.getBoundingClientRect().height / parseFloat(getComputedStyle(title).lineHeight)),
+                  text: title.textContent.length, player: document.querySelector('.lumifrost-player').getBoundingClientRect().height };
+            }));
+         }
+         const [short, , long] = sizes;
+         assert.deepEqual([short.lines, long.lines], [1, 2], `${width}px: ${JSON.stringify(sizes)}`);
+         assert.equal(long.text, 105, 'the whole title is in the page');
+         assert.ok(long.player - short.player <= parseFloat(await page.evaluate(() => getComputedStyle(document.querySelector('.glass-title')).lineHeight)) + 1,
+            `${width}px: the player grew from ${short.player} to ${long.player}`);
+         await page.screenshot({ path: path.join(suite.dir, `long-title-${width}.png`) });
+         assert.deepEqual(page.problems, []);
+      } finally {
+         await suite.close(page);
+      }
    }
 });
 

@@ -1,6 +1,8 @@
 // Playing, pausing, moving, repeat, shuffle, seeking and volume in a published player.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { openSuite, track, snapshot, click, waitPlaying, seekNearEnd } from './lib/harness.mjs';
 
 // Long tracks: the ends under test are reached by seeking, none comes by itself mid-test.
@@ -16,7 +18,13 @@ before(async () => {
       broken: [{ id: 'faulty', tracks: [track('tone-90s.wav', 'Fine', 'A'), track('broken.wav', 'Broken', 'B')] }],
       long: [{ id: 'longer', tracks: [track('minute-and-one.wav', 'Long', 'A')] }],
       untitled: [{ id: 'bare', tracks: [track('tone-2s.wav', '', '', '')] }],
+      gap: [{ id: 'gap', tracks: [track('tone-90s.wav', 'One', 'A'), track('tone-100s.wav', 'Gone', 'B'), track('tone-110s.wav', 'Three', 'C')] }],
    });
+   // The middle track's file goes after publishing (not uploaded, or deleted on the server):
+   // the page still tells its length, so nothing finds it missing before it is played.
+   const gone = fs.readdirSync(path.join(suite.siteRoot, 'gap'), { recursive: true }).filter((f) => path.basename(f) === 'tone-100s.wav');
+   assert.equal(gone.length, 1, 'the published copy of the middle track');
+   fs.rmSync(path.join(suite.siteRoot, 'gap', gone[0]));
 });
 after(async () => {
    await suite.shutdown();
@@ -255,6 +263,41 @@ test('an audio error clears the playing state', () =>
       await click(page, '.glass-track:nth-child(1)');
       await waitPlaying(page, true);
    }));
+
+// A track that fails on its way to playing is passed over the way it was reached; one the
+// visitor chose stays chosen.
+test('a file that fails to load is passed over by Next, Previous and the end of a track', async () => {
+   const cases = [
+      { name: 'the end of the one before', start: 0, act: (page) => seekNearEnd(page), index: 2 },
+      { name: 'Next', start: 0, act: (page) => click(page, '.glass-next'), index: 2 },
+      { name: 'Previous', start: 2, act: (page) => click(page, '.glass-prev'), index: 0 },
+   ];
+   for (const c of cases) {
+      await withPage('gap', async (page) => {
+         await click(page, `.glass-track:nth-child(${c.start + 1})`);
+         await waitPlaying(page, true);
+         await c.act(page);
+         try {
+            await page.waitForFunction((index) => {
+               const p = window.__lumifrostPlayers[0];
+               return p.currentIndex === index && !p.audio.paused && p.audio.currentTime > 0.2;
+            }, c.index, { timeout: 30000 });
+         } catch (e) {
+            assert.fail(`${c.name}: ${JSON.stringify(await snapshot(page))}`);
+         }
+         const s = await snapshot(page);
+         assert.equal(s.isPlaying, true, c.name);
+         assert.equal(await page.getAttribute('.glass-track:nth-child(2)', 'aria-disabled'), 'true', `${c.name}: the missing track is marked`);
+      });
+   }
+   await withPage('gap', async (page) => {
+      await click(page, '.glass-track:nth-child(2)');
+      await page.waitForFunction(() => window.__lumifrostPlayers[0].audio.error !== null);
+      const s = await snapshot(page);
+      assert.equal(s.currentIndex, 1, 'the chosen track stays chosen');
+      assert.equal(s.isPlaying, false);
+   });
+});
 
 test('missing titles, artists and covers fall back', () =>
    withPage('untitled', async (page) => {

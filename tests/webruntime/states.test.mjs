@@ -331,28 +331,34 @@ test('the narrow drawer\'s texts stand out from it in every palette, light ones 
 
 test('without its icon font the player hides the icons\' names, draws Play itself, and shows the icons once the font comes', async () => {
    const missing = (page) => page.evaluate(() => document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'));
-   // Blocked: the font request fails at once. Late: it is answered only after the browser stopped waiting.
-   for (const late of [false, true]) {
+   // Blocked: the font request fails at once. Late: it is answered only after the browser stopped
+   // waiting. On a phone, where the buttons' touch targets are drawn around them, Play is the same.
+   for (const { late, touch } of [{ late: false }, { late: true }, { late: false, touch: true }]) {
       let release;
       const held = new Promise((resolve) => (release = resolve));
       const page = await suite.open('full', {
-         width: 1280,
-         height: 800,
+         ...(touch ? { width: 390, height: 844, touch: true } : { width: 1280, height: 800 }),
          beforeLoad: (page) => page.route(/material-symbols.*\.woff2$/, async (route) => (late ? (await held, route.continue()) : route.abort())),
       });
       try {
          await page.waitForFunction(() => document.querySelector('.lumifrost-player').classList.contains('glass-icons-missing'), null, { timeout: 20000 });
          // The stand-ins' look comes with a file of its own, which the script asks for then.
-         await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-play-pause'), '::after').content !== 'none');
+         await page.waitForFunction(() => getComputedStyle(document.querySelector('.glass-play-pause'), '::before').content !== 'none');
          await settle(page);
-         const look = await page.evaluate(() => ({
-            colours: [...new Set(Array.from(document.querySelectorAll('.lumifrost-player .material-symbols-rounded'), (e) => getComputedStyle(e).color))],
-            play: getComputedStyle(document.querySelector('.glass-play-pause'), '::after').borderLeftColor,
-         }));
-         assert.deepEqual(look, { colours: ['rgba(0, 0, 0, 0)'], play: 'rgb(255, 255, 255)' }, late ? 'late' : 'blocked');
+         const look = await page.evaluate(() => {
+            const play = getComputedStyle(document.querySelector('.glass-play-pause'), '::before');
+            return {
+               colours: [...new Set(Array.from(document.querySelectorAll('.lumifrost-player .material-symbols-rounded'), (e) => getComputedStyle(e).color))],
+               play: play.borderLeftColor,
+               // A triangle of borders around nothing.
+               box: [play.width, play.height],
+            };
+         });
+         const what = late ? 'late' : touch ? 'blocked, on a phone' : 'blocked';
+         assert.deepEqual(look, { colours: ['rgba(0, 0, 0, 0)'], play: 'rgb(255, 255, 255)', box: ['0px', '0px'] }, what);
          if (!late) {
             // A screenshot waits for the fonts on their way, which the late one never is until released.
-            await page.screenshot({ path: path.join(suite.dir, 'no-icon-font.png') });
+            await page.screenshot({ path: path.join(suite.dir, touch ? 'no-icon-font-phone.png' : 'no-icon-font.png') });
          }
          await click(page, '.glass-next');
          assert.equal((await snapshot(page)).title, 'Glass Harbour', 'the hidden icons still work');

@@ -18,7 +18,7 @@
       missing + '.material-symbols-rounded,' + missing + '.glass-play-icon' +
       '{overflow:hidden;color:transparent!important;text-shadow:none!important}' +
       missing + '.glass-play-icon{display:none}' +
-      play + '::after{content:"";margin-left:6px;border:solid transparent;border-width:12px 0 12px 20px;border-left-color:#fff}' +
-      play + '[aria-label="Pause"]::after{margin-left:0;width:20px;height:24px;border:solid #fff;border-width:0 7px}';
+      play + '::before{content:"";margin-left:6px;border:solid transparent;border-width:12px 0 12px 20px;border-left-color:#fff}' +
+      play + '[aria-label="Pause"]::before{margin-left:0;width:20px;height:24px;border:solid #fff;border-width:0 7px}';
    (document.head || document.documentElement).appendChild(style);
 })(window);

@@ -314,9 +314,12 @@
       return null;
    }
 
-   function saveVolume(audio) {
+   // The level the visitor chose, not the track's share of it.
+   function saveVolume(player) {
       try {
-         window.localStorage.setItem(VOLUME_KEY, JSON.stringify({ volume: audio.volume, muted: audio.muted }));
+         if (factsOf(player).resume) {
+            window.localStorage.setItem(VOLUME_KEY, JSON.stringify({ volume: levelOf(player), muted: player.audio.muted }));
+         }
       } catch (e) {
          // Storage refused: the volume lasts for this visit only.
       }
@@ -368,9 +371,7 @@
             player.volume.value = level;
          }
          show();
-         if (factsOf(player).resume) {
-            saveVolume({ volume: level, muted: audio.muted });
-         }
+         saveVolume(player);
       });
       show();
    }
@@ -383,9 +384,7 @@
       }
       // Saved at once: the element tells of the change a moment later, and a visitor who
       // mutes and leaves straight away must find the page muted on return.
-      if (factsOf(player).resume) {
-         saveVolume({ volume: levelOf(player), muted: player.audio.muted });
-      }
+      saveVolume(player);
    }
 
    // --- View: filled sliders ---
@@ -641,9 +640,12 @@
          clearTimeout(state.clock);
          audio[timed ? 'removeEventListener' : 'addEventListener']('timeupdate', tick);
          if (timed) {
-            // A little past the turn, as the element's clock and the timers' may drift apart;
-            // a timer that comes early finds the same second and winds again.
-            state.clock = setTimeout(tick, (Math.floor(audio.currentTime) + 1.02 - audio.currentTime) * 1000 / audio.playbackRate);
+            // A little past the turn, as the element's clock and the timers' may drift apart (a
+            // timer that comes early finds the same second and winds again), and not before the
+            // value text may change again: at most once a second, so faster than one second a
+            // second the clock runs once a second.
+            state.clock = setTimeout(tick, Math.max((Math.floor(audio.currentTime) + 1.02 - audio.currentTime) * 1000 / audio.playbackRate,
+               state.valueTextTime + 1000 - Date.now()));
          }
       };
       ['playing', 'pause', 'waiting', 'seeking', 'seeked', 'ratechange', 'durationchange', 'ended', 'emptied'].forEach(function (name) {
@@ -664,6 +666,18 @@
          var onControl = target.tagName === 'BUTTON' || target.tagName === 'INPUT';
          var key = event.key;
          var volume;
+         // The list is one Tab stop, however long; its arrows, Home and End go from row to row.
+         var rows = player.tracks;
+         var at = rows.indexOf(target);
+         if (at >= 0 && /^(ArrowUp|ArrowDown|Home|End)$/.test(key)) {
+            focusRow(player, key === 'Home' ? 0 : key === 'End' ? rows.length - 1 : clamp(at + (key === 'ArrowUp' ? -1 : 1), 0, rows.length - 1));
+            event.preventDefault();
+            return;
+         }
+         if (key === 'Escape' && drawerOpen(player)) {
+            closeDrawer(player);
+            return;
+         }
          if (key === 'ArrowLeft' || key === 'ArrowRight' || key === 'ArrowUp' || key === 'ArrowDown') {
             // The volume slider keeps its own arrow keys.
             if (target === player.volume) {
@@ -683,9 +697,12 @@
             break;
          case 'ArrowLeft':
          case 'ArrowRight':
-            if (isFinite(audio.duration)) {
-               audio.currentTime = clamp(audio.currentTime + (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, audio.duration);
-               player.update();
+            // Before the file is read, the page's length lets the position move all the same.
+            var loaded = audio.readyState > 0;
+            var length = loaded ? audio.duration : factDuration(player, player.currentIndex);
+            if (length !== null && isFinite(length)) {
+               seekTo(player, clamp((loaded ? audio.currentTime : extras.get(player).pending || 0) +
+                  (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, length));
             }
             break;
          case 'ArrowUp':
@@ -713,6 +730,42 @@
          }
          event.preventDefault();
       });
+   }
+
+   // The one row of the list that Tab comes to: the current track's, or the one the arrows
+   // went to. The others leave the tab order while the list is drawn (see drawListLater).
+   function tabRow(player, index) {
+      var state = extras.get(player);
+      var rows = player.tracks;
+      if (rows[state.tabStop]) {
+         rows[state.tabStop].tabIndex = -1;
+      }
+      state.tabStop = index;
+      if (rows[index]) {
+         rows[index].tabIndex = 0;
+      }
+   }
+
+   function focusRow(player, index) {
+      tabRow(player, index);
+      if (player.tracks[index]) {
+         player.tracks[index].focus();
+      }
+   }
+
+   // On a narrow screen the open list lies over the controls, which the keyboard then cannot
+   // reach; closed, it gives the focus back to the button that opens it.
+   function drawerOpen(player) {
+      return isNarrow() && !!player.playlist && player.playlist.classList.contains('active');
+   }
+
+   function closeDrawer(player) {
+      var inside = player.playlist.contains(document.activeElement);
+      player.playlist.classList.remove('active');
+      showPlaylistState(player);
+      if (inside && player.togglePlaylist) {
+         player.togglePlaylist.focus();
+      }
    }
 
    function bindExtras(player) {
@@ -753,15 +806,11 @@
          // The length is new: say it at once.
          updateValueText(player, true);
       });
-      audio.addEventListener('durationchange', function () {
-         session(player, 'update');
-      });
-      audio.addEventListener('ratechange', function () {
-         session(player, 'update');
-      });
       // The browser moves the position on by itself; it is told only where it jumps.
-      audio.addEventListener('seeked', function () {
-         session(player, 'update');
+      ['durationchange', 'ratechange', 'seeked'].forEach(function (name) {
+         audio.addEventListener(name, function () {
+            session(player, 'update');
+         });
       });
       document.addEventListener(PLAY_EVENT, function (event) {
          if (event.detail && event.detail.audio !== audio && !state.start && (player.isPlaying || !audio.paused)) {
@@ -821,11 +870,13 @@
 
    function drawListLater(player) {
       var tracks = player.tracks;
+      var state = extras.get(player);
       var next = 0;
       function slice() {
          var end = Math.min(tracks.length, next + ROWS_PER_DRAW);
          for (; next < end; next++) {
             tracks[next].classList.add('glass-drawn');
+            tracks[next].tabIndex = next === state.tabStop ? 0 : -1;
          }
          if (next < tracks.length) {
             whenIdle(slice);
@@ -841,7 +892,11 @@
       var state = extras.get(player);
       afterPaint(function () {
          state.painted = true;
-         setupDrawer(player);
+         // Its colour reads the computed styles, which costs a pass over them: the drawer is
+         // closed until the visitor opens it.
+         whenIdle(function () {
+            setupDrawer(player);
+         });
          drawListLater(player);
          if (state.reveal) {
             state.reveal = false;
@@ -862,6 +917,13 @@
 
    function showPlaylistState(player) {
       var shown = playlistShown(player);
+      var main = player.root.querySelector('.glass-main');
+      if (main && !main.contains(player.playlist)) {
+         // The floating menu button stands above the drawer and closes it.
+         Array.prototype.forEach.call(main.children, function (part) {
+            part.inert = drawerOpen(player) && !part.classList.contains('glass-floating-toggle');
+         });
+      }
       var box = player.playlist ? player.playlist.querySelector('.glass-playlist-items') : null;
       if (box && !box.id) {
          listIds++;
@@ -1172,16 +1234,6 @@
             }
          });
       }
-      // Ahead of the player's own keys, which need a loaded file to seek.
-      player.root.addEventListener('keydown', function (event) {
-         var key = event.key;
-         var length = factDuration(player, player.currentIndex);
-         if ((key === 'ArrowLeft' || key === 'ArrowRight') && audio.readyState === 0 && length !== null &&
-            event.target !== player.volume && !event.ctrlKey && !event.metaKey && !event.altKey) {
-            setPending(player, clamp((state.pending || 0) + (key === 'ArrowLeft' ? -SEEK_STEP : SEEK_STEP), 0, length));
-            event.preventDefault();
-         }
-      }, true);
       // For a browser that starts at 0 all the same; a position moved meanwhile stands.
       audio.addEventListener('loadedmetadata', function () {
          var time = state.pending;
@@ -1430,9 +1482,8 @@
             return;
          }
          self.load(index, true);
-         if (isNarrow() && self.playlist) {
-            self.playlist.classList.remove('active');
-            showPlaylistState(self);
+         if (drawerOpen(self)) {
+            closeDrawer(self);
          }
       });
 
@@ -1503,17 +1554,20 @@
                self.root.classList.toggle('playlist-collapsed');
             }
             showPlaylistState(self);
+            if (drawerOpen(self)) {
+               focusRow(self, self.currentIndex);
+            }
          });
       }
 
       if (this.closePlaylist && this.playlist) {
          this.closePlaylist.addEventListener('click', function () {
             if (isNarrow()) {
-               self.playlist.classList.remove('active');
+               closeDrawer(self);
             } else {
                self.root.classList.add('playlist-collapsed');
+               showPlaylistState(self);
             }
-            showPlaylistState(self);
          });
       }
 
@@ -1528,13 +1582,23 @@
          // Only a source of which nothing could be played marks the track: an output error
          // (no sound device) comes while the file plays on. Either way the element says what plays.
          var failed = audio.error && audio.getAttribute('src') && audio.readyState < 2;
+         var skip = extras.get(self).skip;
          if (failed && self.tracks[self.currentIndex]) {
             markUnavailable(self.tracks[self.currentIndex]);
             say(self, trackText(self.tracks[self.currentIndex], 'data-title', 'Unknown Title') + ' is unavailable');
          }
          // A failed source leaves the element unpaused with nothing to play.
+         var going = self.isPlaying;
          self.isPlaying = !audio.paused && !(audio.error && audio.readyState < 2);
          self.updateState();
+         // One reached by Next, Previous or the end of the one before is passed over the same
+         // way, as the list does with tracks already known to be unavailable; a track the
+         // visitor chose stays chosen.
+         if (failed && going && skip < 0) {
+            self.goto(-1);
+         } else if (failed && going && skip > 0 && self.repeatMode !== 'one') {
+            self.ended();
+         }
       });
       audio.addEventListener('stalled', function () {
          self.updateState();
@@ -1575,6 +1639,7 @@
       if (!track) {
          return;
       }
+      extras.get(this).skip = 0;
       var previous = this.tracks[this.currentIndex];
       var changed = previous !== track || !track.classList.contains('active');
       this.currentIndex = index;
@@ -1584,6 +1649,7 @@
       }
       track.classList.add('active');
       track.setAttribute('aria-current', 'true');
+      tabRow(this, index);
       if (changed) {
          revealTrack(this, track);
       }
@@ -1768,6 +1834,7 @@
          }
       }
       this.load(index, true);
+      extras.get(this).skip = step;
    };
 
    LumifrostPlayer.prototype.shuffleArray = function (items) {
