@@ -194,6 +194,11 @@ function mayOverride(a, b) {
    return a.includes('*') || b.includes('*') || a.some((name) => b.includes(name));
 }
 
+// Minified CSS with each block's declarations put in one order (see sortDeclarations).
+export function orderDeclarations(css) {
+   return sortDeclarations(readBlocks(css));
+}
+
 // gzip finds more and longer repeats when every block names its properties in one order:
 // each block's declarations are sorted by property name, except that a declaration never
 // passes another that may set the same longhand (a shorthand and its longhands, a prefixed
@@ -222,7 +227,9 @@ function sortDeclarations(blocks) {
    }).join('');
 }
 
-function buildStylesheet(source) {
+// { sorted: false } leaves the declarations as csso wrote them, for the test that shows the
+// order changes no computed style.
+export function buildStylesheet(source, { sorted = true } = {}) {
    const result = transform({
       filename: 'lumifrost-player.css',
       code: Buffer.from(source),
@@ -235,7 +242,7 @@ function buildStylesheet(source) {
    // lightningcss writes the shortest values, csso then merges rules that share selectors or
    // declarations, and each block's declarations are then put in one order.
    const merged = restructure(result.code.toString(), { restructure: true }).css;
-   return finish('lumifrost-player.css', keepCustomProperties(source, sortDeclarations(readBlocks(merged))));
+   return finish('lumifrost-player.css', keepCustomProperties(source, sorted ? orderDeclarations(merged) : merged));
 }
 
 export async function build() {

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { openSuite, track } from './lib/harness.mjs';
 import { WEBRUNTIME_DIR } from './lib/paths.mjs';
+import { buildStylesheet, orderDeclarations } from '../../scripts/build-web.mjs';
 
 // The script loads all but the first two from beside itself when a page needs them.
 const FILES = ['lumifrost-player.css', 'lumifrost-player.min.js', 'lumifrost-player-durations.min.js',
@@ -91,6 +92,82 @@ test('the built stylesheet keeps the media queries and vendor properties of its 
    // -webkit-backdrop-filter and the like: engines that know only the prefixed form need it.
    const prefixed = (text) => new Set([...text.matchAll(/[{;\s](-(?:webkit|moz)-[a-z-]+)\s*:/g)].map((m) => m[1]));
    assert.deepEqual(prefixed(built), prefixed(source));
+});
+
+// Every element's computed style, pseudo-elements with content included.
+function computedStyles(page) {
+   return page.evaluate(() => {
+      const read = (style) => Object.fromEntries(Array.from(style, (name) => [name, style.getPropertyValue(name)]));
+      const out = {};
+      document.querySelectorAll('.lumifrost-player, .lumifrost-player *').forEach((element, i) => {
+         out[`${i} ${element.className}`] = read(getComputedStyle(element));
+         for (const pseudo of ['::before', '::after']) {
+            const style = getComputedStyle(element, pseudo);
+            if (style.content !== 'none' && style.content !== 'normal') {
+               out[`${i} ${element.className}${pseudo}`] = read(style);
+            }
+         }
+      });
+      return out;
+   });
+}
+
+test('the stylesheet\'s declarations, put in one order, give every element the style the minifier\'s order gives', async () => {
+   const source = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'src', 'lumifrost-player.css'), 'utf8');
+   const unsorted = buildStylesheet(source, { sorted: false });
+   assert.notEqual(unsorted, fs.readFileSync(path.join(WEBRUNTIME_DIR, 'lumifrost-player.css'), 'utf8'));
+   // Wide and narrow (the drawer's rules), with a coarse pointer (the larger targets).
+   for (const options of [{ width: 1280, height: 800 }, { width: 390, height: 844, touch: true, reducedMotion: 'reduce' }]) {
+      const styles = [];
+      for (const css of [null, unsorted]) {
+         const page = await suite.open('site', {
+            ...options,
+            beforeLoad: (p) => css && p.route('**/lumifrost-player.css', (route) => route.fulfill({ contentType: 'text/css', body: css })),
+         });
+         try {
+            // Settled: the drawer's colour is worked out once the page is idle.
+            await page.waitForFunction(() => document.querySelector('.lumifrost-player.glass-drawer-ready'));
+            await page.evaluate(() => document.fonts.ready);
+            await page.evaluate(() => document.getAnimations().forEach((animation) => {
+               animation.pause();
+               animation.currentTime = 0;
+            }));
+            styles.push(await computedStyles(page));
+         } finally {
+            await suite.close(page);
+         }
+      }
+      assert.ok(Object.keys(styles[0]).length > 40, `${Object.keys(styles[0]).length} elements`);
+      assert.deepEqual(styles[1], styles[0], `${options.width} x ${options.height}`);
+   }
+});
+
+test('declarations that set a common longhand keep their order', async () => {
+   // In each block the later declaration wins, and sorted by name alone it would come first.
+   const fixture = '.a{margin-left:5px;margin:0}.b{top:3px;inset:0}.c{place-items:end;align-items:start}' +
+      '.d{line-height:3;font:12px/2 serif}.e{appearance:auto;-webkit-appearance:none}.f{gap:1px;column-gap:4px}' +
+      '.g{border-color:blue;border:1px solid red}.h{word-wrap:break-word;overflow-wrap:normal}.i{color:red;all:unset}' +
+      '.j{columns:2;column-count:3}.k{white-space:normal;text-wrap:nowrap}@media all{.l{background-color:blue;background:red}}';
+   const byName = fixture.replace(/\{([^{}]*)\}/g, (_, body) => `{${body.split(';').sort((x, y) => (x.split(':')[0] < y.split(':')[0] ? -1 : 1)).join(';')}}`);
+   const page = await suite.browser.newPage();
+   try {
+      await page.setContent('<!DOCTYPE html><title>order</title>' +
+         'abcdefghijkl'.split('').map((name) => `<div class="${name}">text</div>`).join(''));
+      const read = (css) => page.evaluate((css) => {
+         document.head.querySelector('style')?.remove();
+         document.head.appendChild(Object.assign(document.createElement('style'), { textContent: css }));
+         return [...document.body.children].map((element) => {
+            const style = getComputedStyle(element);
+            return Object.fromEntries(Array.from(style, (name) => [name, style.getPropertyValue(name)]));
+         });
+      }, css);
+      const written = await read(fixture);
+      const naive = await read(byName);
+      written.forEach((style, i) => assert.notDeepEqual(naive[i], style, `block ${i}: the fixture shows no fault`));
+      assert.deepEqual(await read(orderDeclarations(fixture)), written);
+   } finally {
+      await page.close();
+   }
 });
 
 test('the script makes only LumifrostPlayer visible to the page', async () => {
