@@ -112,6 +112,24 @@ function computedStyles(page) {
    });
 }
 
+// The computed styles once two readings a few frames apart agree, animations held at their start.
+async function settledStyles(page) {
+   let last = null;
+   for (let i = 0; i < 50; i++) {
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      await page.evaluate(() => document.getAnimations().forEach((animation) => {
+         animation.pause();
+         animation.currentTime = 0;
+      }));
+      const now = await computedStyles(page);
+      if (last && JSON.stringify(now) === JSON.stringify(last)) {
+         return now;
+      }
+      last = now;
+   }
+   return last;
+}
+
 test('the stylesheet\'s declarations, put in one order, give every element the style the minifier\'s order gives', async () => {
    const source = fs.readFileSync(path.join(WEBRUNTIME_DIR, 'src', 'lumifrost-player.css'), 'utf8');
    const unsorted = buildStylesheet(source, { sorted: false });
@@ -128,11 +146,9 @@ test('the stylesheet\'s declarations, put in one order, give every element the s
             // Settled: the drawer's colour is worked out once the page is idle.
             await page.waitForFunction(() => document.querySelector('.lumifrost-player.glass-drawer-ready'));
             await page.evaluate(() => document.fonts.ready);
-            await page.evaluate(() => document.getAnimations().forEach((animation) => {
-               animation.pause();
-               animation.currentTime = 0;
-            }));
-            styles.push(await computedStyles(page));
+            // Rows are marked drawn as they come into view, at a moment of their own.
+            await page.evaluate(() => document.querySelectorAll('.glass-track').forEach((row) => row.classList.add('glass-drawn')));
+            styles.push(await settledStyles(page));
          } finally {
             await suite.close(page);
          }
