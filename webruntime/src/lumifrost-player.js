@@ -642,8 +642,8 @@
          if (timed) {
             // A little past the turn, as the element's clock and the timers' may drift apart (a
             // timer that comes early finds the same second and winds again), and not before the
-            // value text may change again: at most once a second, so faster than one second a
-            // second the clock runs once a second.
+            // value text may change again, which is once a second: above a rate of 1 the clock
+            // wakes once a second, not at every turn.
             state.clock = setTimeout(tick, Math.max((Math.floor(audio.currentTime) + 1.02 - audio.currentTime) * 1000 / audio.playbackRate,
                state.valueTextTime + 1000 - Date.now()));
          }
