@@ -87,6 +87,18 @@ function keepCustomProperties(source, built) {
 const version = (major, minor = 0) => (major << 16) | (minor << 8);
 const TARGETS = { chrome: version(100), firefox: version(102), safari: version(15, 4), ios_saf: version(15, 4) };
 
+// Where the string that opens at css[i] (a quote) ends: the index of its closing quote.
+function stringEnd(css, i) {
+   for (let j = i + 1; j < css.length; j++) {
+      if (css[j] === '\\') {
+         j++;
+      } else if (css[j] === css[i]) {
+         return j;
+      }
+   }
+   return css.length;
+}
+
 // The stylesheet's blocks, read from minified CSS (no comments, no white space outside values):
 // [{ prelude, body }] where body is the text of a declaration block or, for a block of
 // rules (@media, @container, @supports, @keyframes), the list of its blocks.
@@ -94,18 +106,11 @@ function readBlocks(css) {
    const blocks = [];
    let start = 0;
    let depth = 0;
-   let quote = null;
    let open = -1;
    for (let i = 0; i < css.length; i++) {
       const ch = css[i];
-      if (quote) {
-         if (ch === '\\') {
-            i++;
-         } else if (ch === quote) {
-            quote = null;
-         }
-      } else if (ch === '"' || ch === "'") {
-         quote = ch;
+      if (ch === '"' || ch === "'") {
+         i = stringEnd(css, i);
       } else if (ch === '{') {
          if (depth++ === 0) {
             open = i;
@@ -132,17 +137,10 @@ function readDeclarations(body) {
    const declarations = [];
    let start = 0;
    let depth = 0;
-   let quote = null;
    for (let i = 0; i <= body.length; i++) {
       const ch = body[i];
-      if (quote) {
-         if (ch === '\\') {
-            i++;
-         } else if (ch === quote) {
-            quote = null;
-         }
-      } else if (ch === '"' || ch === "'") {
-         quote = ch;
+      if (ch === '"' || ch === "'") {
+         i = stringEnd(body, i);
       } else if (ch === '(' || ch === '[') {
          depth++;
       } else if (ch === ')' || ch === ']') {
