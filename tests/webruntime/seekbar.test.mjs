@@ -29,6 +29,26 @@ const SHOWN_TIME = `() => {
    return lines[Math.round(moved / (strip.getBoundingClientRect().height / lines.length))];
 }`;
 
+// The seconds the slider's value text says ("1 minute 5 seconds of ..."), in the page.
+const SPOKEN_TIME = `() => {
+   const m = /^(?:(\\d+) minutes?,? ?)?(?:(\\d+) seconds?)?/.exec(window.__lumifrostPlayers[0].progress.getAttribute('aria-valuetext') || '');
+   return Number(m[1] || 0) * 60 + Number(m[2] || 0);
+}`;
+
+// The 61 s track's page, once it knows the length, playing.
+async function playLong() {
+   const page = await suite.open('long');
+   try {
+      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
+      await click(page, '.glass-play-pause');
+      await waitPlaying(page, true);
+   } catch (e) {
+      await suite.close(page);
+      throw e;
+   }
+   return page;
+}
+
 // What the bar shows, as shares of the track: the slider's value, the drawn fill's right
 // edge and the drawn thumb's place, beside the element's own position (the slider keeps steps of 0.1 %).
 function bar(page) {
@@ -64,11 +84,8 @@ async function waitBar(page, check, what) {
 }
 
 test('the bar follows playback, jumps with a seek and stands exact on pause', async () => {
-   const page = await suite.open('long');
+   const page = await playLong();
    try {
-      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
-      await click(page, '.glass-play-pause');
-      await waitPlaying(page, true);
 
       // Playing: the fill and thumb are moving, and every part stays close to the position; the
       // slider's value does while the slider has the keyboard's focus.
@@ -122,15 +139,13 @@ test('the bar follows playback, jumps with a seek and stands exact on pause', as
 // seconds of playing with the slider in the keyboard's focus: each follows the element's
 // position at the second's pace, none lags.
 test('while playing, the time text, the slider and its value text move on every second', async () => {
-   const page = await suite.open('long');
+   const page = await playLong();
    try {
-      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
-      await click(page, '.glass-play-pause');
-      await waitPlaying(page, true);
       await page.focus('.glass-progress');
-      const samples = await page.evaluate((source) => new Promise((resolve) => {
+      const samples = await page.evaluate(([source, spokenSource]) => new Promise((resolve) => {
          const p = window.__lumifrostPlayers[0];
          const shown = new Function(`return (${source})`)();
+         const spokenTime = new Function(`return (${spokenSource})`)();
          const seconds = (text) => text.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
          const list = [];
          const start = p.audio.currentTime;
@@ -140,7 +155,7 @@ test('while playing, the time text, the slider and its value text move on every 
                t,
                text: seconds(shown()),
                value: Number(p.progress.value) * 61 / 100,
-               spoken: Number((p.progress.getAttribute('aria-valuetext').match(/^(?:(\d+) minutes?,? ?)?(?:(\d+) seconds?)?/) || []).slice(1).reduce((sum, part, i) => sum + (Number(part) || 0) * (i === 0 ? 60 : 1), 0)),
+               spoken: spokenTime(),
                text0: shown(),
                spokenText: p.progress.getAttribute('aria-valuetext'),
             });
@@ -151,7 +166,7 @@ test('while playing, the time text, the slider and its value text move on every 
             }
          };
          requestAnimationFrame(sample);
-      }), SHOWN_TIME);
+      }), [SHOWN_TIME, SPOKEN_TIME]);
       assert.ok(samples.length > 10, `${samples.length} samples`);
       const texts = new Set(samples.map((s) => s.text0));
       assert.ok(texts.size >= 4, `the text showed ${[...texts]}`);
@@ -295,22 +310,18 @@ test('the played time runs on by itself while playing and is plain text when pau
 // While it plays on, the second is told by a clock of the player's own: it must keep telling it
 // after every change that stops or starts it, and at every rate.
 test('the spoken time keeps up after a seek, a pause, a drag of the slider and a change of rate', async () => {
-   const page = await suite.open('long');
+   const page = await playLong();
    try {
-      await page.waitForFunction(() => document.querySelector('.glass-duration-time').textContent === '1:01');
-      await click(page, '.glass-play-pause');
-      await waitPlaying(page, true);
       // The spoken second catches up with the element's within 1.5 s of playing, 2 s of
       // the track further on than `from`.
       const keepsUp = async (what, from) => {
          try {
-            await page.waitForFunction((from) => {
+            await page.waitForFunction(([from, source]) => {
                const p = window.__lumifrostPlayers[0];
-               const m = /^(?:(\d+) minutes?,? ?)?(?:(\d+) seconds?)?/.exec(p.progress.getAttribute('aria-valuetext') || '');
-               const spoken = Number(m[1] || 0) * 60 + Number(m[2] || 0);
+               const spoken = new Function(`return (${source})`)()();
                const t = p.audio.currentTime;
                return !p.audio.paused && t > from + 2 && spoken <= t + 0.01 && t - spoken < 1.5 * p.audio.playbackRate;
-            }, from, { timeout: 60000 });
+            }, [from, SPOKEN_TIME], { timeout: 60000 });
          } catch (e) {
             assert.fail(`${what}: "${await page.locator('.glass-progress').getAttribute('aria-valuetext')}" at ${await position()}`);
          }
