@@ -27,21 +27,17 @@ bool CReadyRing::Open(int fd) {
     }
     m_ringSize = std::max<size_t>(params.sq_off.array + params.sq_entries * sizeof(unsigned),
                                   params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe));
-    void* rings = ::mmap(nullptr, m_ringSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring,
-                         IORING_OFF_SQ_RING);
-    if (rings == MAP_FAILED) {
-        Close();
-        return false;
-    }
-    m_rings = static_cast<char*>(rings);
+    const auto map = [this](size_t size, off_t offset) {
+        void* area = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring, offset);
+        return area == MAP_FAILED ? nullptr : area;
+    };
+    m_rings = static_cast<char*>(map(m_ringSize, IORING_OFF_SQ_RING));
     m_sqesSize = params.sq_entries * sizeof(io_uring_sqe);
-    void* sqes = ::mmap(nullptr, m_sqesSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring,
-                        IORING_OFF_SQES);
-    if (sqes == MAP_FAILED) {
+    m_sqes = m_rings ? static_cast<io_uring_sqe*>(map(m_sqesSize, IORING_OFF_SQES)) : nullptr;
+    if (!m_sqes) {
         Close();
         return false;
     }
-    m_sqes = static_cast<io_uring_sqe*>(sqes);
     m_sqTail = reinterpret_cast<unsigned*>(m_rings + params.sq_off.tail);
     m_sqMask = *reinterpret_cast<unsigned*>(m_rings + params.sq_off.ring_mask);
     m_sqArray = reinterpret_cast<unsigned*>(m_rings + params.sq_off.array);
